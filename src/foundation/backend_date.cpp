@@ -1,0 +1,104 @@
+#include "foundation/backend_date.h"
+
+#include "foundation/json_coding.h"
+
+#include <QTimeZone>
+
+namespace velmora {
+namespace {
+
+// Reads exactly `count` ASCII digits at `pos`; -1 when any is not a digit.
+int digits(QStringView s, qsizetype pos, int count) {
+    if (pos + count > s.size()) return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = s[pos + i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// A zone designator after the seconds is accepted and ignored: Z, ±hh, ±hhmm or ±hh:mm.
+bool isZoneDesignator(QStringView rest) {
+    if (rest.isEmpty()) return true;
+    if (rest == u"Z" || rest == u"z") return true;
+    if (rest[0] != u'+' && rest[0] != u'-') return false;
+    const QStringView zone = rest.mid(1);
+    if (zone.size() == 2) return digits(zone, 0, 2) >= 0;
+    if (zone.size() == 4) return digits(zone, 0, 4) >= 0;
+    if (zone.size() == 5) return zone[2] == u':' && digits(zone, 0, 2) >= 0 && digits(zone, 3, 2) >= 0;
+    return false;
+}
+
+std::optional<QDateTime> makeUtc(int y, int mo, int d, int h, int mi, int sec, int ms) {
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// Forms 1 and 2: "yyyy-MM-ddTHH:mm:ss", then an optional fraction, then an ignored zone.
+std::optional<QDateTime> parseTimestamp(QStringView s) {
+    if (s.size() < 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u'T' || s[13] != u':' || s[16] != u':')
+        return std::nullopt;
+    const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
+    const int h = digits(s, 11, 2), mi = digits(s, 14, 2), sec = digits(s, 17, 2);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || sec < 0) return std::nullopt;
+    qsizetype pos = 19;
+    int ms = 0;
+    if (pos < s.size() && s[pos] == u'.') {
+        ++pos;
+        const qsizetype start = pos;
+        int scale = 100;
+        while (pos < s.size() && s[pos].isDigit() && s[pos].unicode() < 128) {
+            ms += (s[pos].unicode() - u'0') * scale;
+            scale /= 10;
+            ++pos;
+        }
+        if (pos == start) return std::nullopt;
+    }
+    if (!isZoneDesignator(s.mid(pos))) return std::nullopt;
+    return makeUtc(y, mo, d, h, mi, sec, ms);
+}
+
+// Form 3: split at "-" dropping empty pieces; exactly three whole numbers.
+std::optional<QDateTime> parseDay(QStringView s) {
+    int parts[3];
+    int count = 0;
+    for (QStringView piece : s.tokenize(u'-', Qt::SkipEmptyParts)) {
+        if (count == 3 || piece.size() > 9) return std::nullopt;
+        const int value = digits(piece, 0, int(piece.size()));
+        if (value < 0) return std::nullopt;
+        parts[count++] = value;
+    }
+    if (count != 3) return std::nullopt;
+    return makeUtc(parts[0], parts[1], parts[2], 0, 0, 0, 0);
+}
+
+}  // namespace
+
+std::optional<QDateTime> tryParseBackendDate(QStringView text) {
+    if (auto t = parseTimestamp(text)) return t;
+    return parseDay(text);
+}
+
+QDateTime parseBackendDate(QStringView text) {
+    if (auto t = tryParseBackendDate(text)) return *t;
+    throwDecodeError(JsonPath{}, QStringLiteral("Unrecognised date format: ") + text.toString());
+}
+
+QString formatBackendDate(const QDateTime& instant) {
+    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
+}
+
+QString formatBackendDateMillis(const QDateTime& instant) {
+    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z';
+}
+
+QDateTime distantPast() {
+    static const QDateTime value(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    return value;
+}
+
+}  // namespace velmora

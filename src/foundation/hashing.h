@@ -1,0 +1,66 @@
+#pragma once
+// Structural hashing of records: feed every stored field in declaration order.
+//   size_t qHash(const TaskItem& t, size_t seed) {
+//       return Hasher(seed).add(t.id).add(t.projectId).add(t.title)...result();
+//   }
+// An optional feeds 0 when absent, or 1 then its value; an enum feeds its raw text; a list
+// feeds its count then its elements. Equal values therefore hash alike.
+#include <QDateTime>
+#include <QHash>
+#include <QHashFunctions>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <cstring>
+#include <optional>
+
+#include "foundation/enum_table.h"
+
+namespace velmora {
+
+class Hasher {
+public:
+    explicit Hasher(size_t seed = 0) : state_(seed) {}
+
+    template <class T>
+    Hasher& add(const T& value) {
+        if constexpr (RawEnum<T>) {
+            mix(qHash(rawValue(value), 0));
+        } else if constexpr (std::is_same_v<T, double>) {
+            // Both zeros hash alike, matching ==.
+            const double d = value == 0.0 ? 0.0 : value;
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            mix(qHash(bits, 0));
+        } else if constexpr (std::is_same_v<T, QDateTime>) {
+            mix(qHash(value.isValid() ? value.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), 0));
+        } else {
+            mix(qHash(value, 0));
+        }
+        return *this;
+    }
+    template <class T>
+    Hasher& add(const std::optional<T>& value) {
+        if (!value) return addWord(0);
+        addWord(1);
+        return add(*value);
+    }
+    template <class T>
+    Hasher& add(const QList<T>& list) {
+        addWord(size_t(list.size()));
+        for (const T& item : list) add(item);
+        return *this;
+    }
+    Hasher& addWord(size_t word) {
+        mix(word);
+        return *this;
+    }
+    size_t result() const { return state_; }
+
+private:
+    void mix(size_t h) { state_ = QtPrivate::QHashCombine{}(state_, h); }
+    size_t state_;
+};
+
+}  // namespace velmora
