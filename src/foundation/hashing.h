@@ -19,6 +19,16 @@
 
 namespace velmora {
 
+namespace hashing_detail {
+// Records declare their qHash in namespace velmora, which would hide Qt's overloads for
+// built-in types from an unqualified call made inside it; bring those back explicitly.
+template <class T>
+size_t hashOne(const T& value) {
+    using ::qHash;
+    return qHash(value, 0);
+}
+}  // namespace hashing_detail
+
 class Hasher {
 public:
     explicit Hasher(size_t seed = 0) : state_(seed) {}
@@ -26,17 +36,17 @@ public:
     template <class T>
     Hasher& add(const T& value) {
         if constexpr (RawEnum<T>) {
-            mix(qHash(rawValue(value), 0));
+            mix(hashing_detail::hashOne(rawValue(value)));
         } else if constexpr (std::is_same_v<T, double>) {
             // Both zeros hash alike, matching ==.
             const double d = value == 0.0 ? 0.0 : value;
             quint64 bits;
             std::memcpy(&bits, &d, sizeof bits);
-            mix(qHash(bits, 0));
+            mix(hashing_detail::hashOne(bits));
         } else if constexpr (std::is_same_v<T, QDateTime>) {
-            mix(qHash(value.isValid() ? value.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), 0));
+            mix(hashing_detail::hashOne(value.isValid() ? value.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min()));
         } else {
-            mix(qHash(value, 0));
+            mix(hashing_detail::hashOne(value));
         }
         return *this;
     }
