@@ -74,20 +74,7 @@ TaskCallContext TaskCallContext::fromJson(const JsonIn& in) {
             if (element.isString()) context.participants.append(element.toString());
     }
     // All lines or none: one unreadable line drops the quote rather than showing half of it.
-    const QJsonValue lines = in.raw("lines"_L1);
-    if (lines.isArray()) {
-        const QJsonArray array = lines.toArray();
-        const JsonPath root;
-        try {
-            for (qsizetype i = 0; i < array.size(); ++i) {
-                const JsonPath at = root.element(i);
-                if (!array.at(i).isObject()) throwDecodeError(at, u"Expected to decode Dictionary"_s);
-                context.lines.append(Line::fromJson(JsonIn(array.at(i).toObject(), &at)));
-            }
-        } catch (const JsonDecodeError&) {
-            context.lines.clear();
-        }
-    }
+    context.lines = in.tolerantOr<QList<Line>>("lines"_L1, {});
     return context;
 }
 

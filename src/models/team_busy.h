@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "foundation/json_coding.h"
+#include "models/coding_extras.h"
 
 namespace velmora {
 
