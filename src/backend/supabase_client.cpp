@@ -1,0 +1,51 @@
+#include "backend/supabase_client.h"
+
+#include <QJsonDocument>
+
+namespace velmora {
+
+SupabaseClient::SupabaseClient(BackendConfig config, std::shared_ptr<HttpTransport> transport)
+    : config_(std::move(config)), transport_(std::move(transport)) {}
+
+SupabaseClient::~SupabaseClient() = default;
+
+void SupabaseClient::setAccessTokenProvider(std::shared_ptr<AccessTokenProvider> provider) {
+    tokens_ = std::move(provider);
+}
+
+QString SupabaseClient::bearerToken() const {
+    if (tokens_) {
+        QString token = tokens_->accessToken();
+        if (!token.isEmpty()) return token;
+    }
+    return config_.anonKey;
+}
+
+void SupabaseClient::authorize(HttpRequest& request) const {
+    request.setHeader("apikey", config_.anonKey.toUtf8());
+    request.setHeader("Authorization", "Bearer " + bearerToken().toUtf8());
+}
+
+QUrl SupabaseClient::endpoint(const QString& path, const QByteArray& encodedQuery) const {
+    QUrl url = config_.url;
+    QString base = url.path(QUrl::FullyEncoded);
+    while (base.endsWith(u'/')) base.chop(1);
+    url.setPath(base + path);
+    if (!encodedQuery.isEmpty()) url.setQuery(QString::fromLatin1(encodedQuery));
+    else url.setQuery(QString());
+    return url;
+}
+
+PostgrestBuilder SupabaseClient::from(const QString& table) const {
+    return PostgrestBuilder(*this, table);
+}
+
+PostgrestBuilder SupabaseClient::rpc(const QString& name, const QJsonObject& params) const {
+    PostgrestBuilder builder(*this, QStringLiteral("rpc/") + name);
+    builder.method_ = "POST";
+    builder.isRpc_ = true;
+    builder.body_ = QJsonDocument(params).toJson(QJsonDocument::Compact);
+    return builder;
+}
+
+}  // namespace velmora
