@@ -64,7 +64,7 @@ create table public.invitations (
     email text not null,
     role text not null default 'member' check (role in ('owner', 'admin', 'pm', 'member')),
     invited_by uuid references public.profiles (id) on delete set null,
-    token text not null default encode(gen_random_bytes(24), 'hex') unique,
+    token text not null default replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', '') unique,
     status text not null default 'pending_approval',
     accepted_at timestamptz,
     expires_at timestamptz not null default now() + interval '14 days',
@@ -159,10 +159,10 @@ $$;
 create trigger workspaces_add_owner after insert on public.workspaces
     for each row execute function public.add_workspace_owner();
 
--- Members may change their own membership row (nickname aside, which has its
--- procedure), but only owners and admins may change a role.
+-- Members may change their own membership row, but only owners and admins may
+-- change a role. Runs as the caller, so procedures that run as the owner pass.
 create function public.guard_member_update() returns trigger
-    language plpgsql security definer set search_path = public, pg_temp as $$
+    language plpgsql set search_path = public, pg_temp as $$
 begin
     if current_user in ('anon', 'authenticated')
        and (new.role is distinct from old.role

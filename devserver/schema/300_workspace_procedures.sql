@@ -24,7 +24,7 @@ begin
         base := 'workspace';
     end if;
     loop
-        candidate := base || '-' || substr(encode(gen_random_bytes(3), 'hex'), 1, 6);
+        candidate := base || '-' || substr(replace(gen_random_uuid()::text, '-', ''), 1, 6);
         exit when not exists (select 1 from public.workspaces w where w.slug = candidate);
     end loop;
     return candidate;
