@@ -1,0 +1,127 @@
+#include "functions_service.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include "jwt.h"
+#include "service_support.h"
+
+namespace velmora::devserver {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+HttpResponse functionError(int status, const QString& text) {
+    return HttpResponse::json(status, QJsonObject{{u"error"_s, text}});
+}
+
+// One chunk of an HTTP/1.1 chunked body.
+void writeChunk(QHttpServerResponder& responder, const QByteArray& bytes) {
+    const QByteArray chunk = QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+    responder.writeBody(chunk.constData(), chunk.size());
+}
+
+void writeResponse(QHttpServerResponder& responder, const HttpResponse& response) {
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
+    for (const auto& [name, value] : response.headers) responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    responder.writeBody(response.body.constData(), response.body.size());
+}
+
+}  // namespace
+
+FunctionsService::FunctionsService(ServerContext& context) : context_(context) {
+    add(u"send-email"_s, [this](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
+        return sendEmail(role, body);
+    });
+    addStreaming(QString::fromLatin1(kEchoStream), [](const HttpRequest&, const RequestRole&, const QJsonObject& body,
+                                                      QHttpServerResponder& responder) {
+        responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        responder.writeHeader("Content-Type", "text/event-stream");
+        responder.writeHeader("Cache-Control", "no-cache");
+        responder.writeHeader("Transfer-Encoding", "chunked");
+        for (const QJsonValue& chunk : body.value(u"chunks"_s).toArray()) {
+            const QByteArray json = QJsonDocument(QJsonArray{chunk}).toJson(QJsonDocument::Compact);
+            writeChunk(responder, "data: " + json.mid(1, json.size() - 2) + "\n\n");
+        }
+        writeChunk(responder, "data: [DONE]\n\n");
+        writeChunk(responder, {});
+    });
+}
+
+void FunctionsService::add(const QString& name, Handler handler) { handlers_.insert(name, std::move(handler)); }
+
+void FunctionsService::addStreaming(const QString& name, StreamHandler handler) {
+    streamHandlers_.insert(name, std::move(handler));
+}
+
+QString FunctionsService::functionName(const HttpRequest& request) const {
+    QString rest = request.path.mid(pathPrefix().size());
+    if (rest.startsWith(u'/')) rest.remove(0, 1);
+    return rest.section(u'/', 0, 0);
+}
+
+HttpResponse FunctionsService::handle(const HttpRequest& request) {
+    const QString name = functionName(request);
+    auto it = handlers_.constFind(name);
+    if (it == handlers_.constEnd() && !streamHandlers_.contains(name))
+        return functionError(404, u"Function not found: "_s + name);
+    const auto role = requestRole(context_.jwt, request);
+    if (const auto* error = std::get_if<QString>(&role)) return functionError(401, u"Invalid JWT: "_s + *error);
+    if (request.method != "POST") return functionError(405, u"Method not allowed"_s);
+    const auto body = jsonBody(request);
+    if (!body) return functionError(400, u"The request body must be a JSON object"_s);
+    return (*it)(request, std::get<RequestRole>(role), *body);
+}
+
+bool FunctionsService::handleStreaming(const HttpRequest& request, QHttpServerResponder& responder) {
+    auto it = streamHandlers_.constFind(functionName(request));
+    if (it == streamHandlers_.constEnd()) return false;
+    const auto role = requestRole(context_.jwt, request);
+    const auto body = jsonBody(request);
+    if (const auto* error = std::get_if<QString>(&role))
+        writeResponse(responder, functionError(401, u"Invalid JWT: "_s + *error));
+    else if (request.method != "POST")
+        writeResponse(responder, functionError(405, u"Method not allowed"_s));
+    else if (!body)
+        writeResponse(responder, functionError(400, u"The request body must be a JSON object"_s));
+    else
+        (*it)(request, std::get<RequestRole>(role), *body, responder);
+    return true;
+}
+
+HttpResponse FunctionsService::sendEmail(const RequestRole& role, const QJsonObject& body) {
+    // Mail goes out on behalf of a signed-in user (or the service itself), never an anonymous caller.
+    if (role.role == u"anon"_s) return functionError(401, u"Sign in to send mail"_s);
+    const QString templateId = body.value(u"templateId"_s).toString();
+    const QJsonValue to = body.value(u"to"_s);
+    const bool recipientsOk = (to.isString() && !to.toString().isEmpty()) ||
+                              (to.isArray() && !to.toArray().isEmpty() &&
+                               std::all_of(to.toArray().begin(), to.toArray().end(),
+                                           [](const QJsonValue& v) { return v.isString() && !v.toString().isEmpty(); }));
+    if (templateId.isEmpty()) return functionError(400, u"templateId is required"_s);
+    if (!recipientsOk) return functionError(400, u"to is required"_s);
+    const QJsonValue data = body.value(u"data"_s);
+    if (!data.isUndefined() && !data.isNull() && !data.isObject()) return functionError(400, u"data must be an object"_s);
+
+    const QString folder = QDir(context_.config.dataDir).filePath(u"outbox"_s);
+    QDir().mkpath(folder);
+    QFile outbox(QDir(folder).filePath(u"mail.jsonl"_s));
+    if (!outbox.open(QIODevice::WriteOnly | QIODevice::Append))
+        return functionError(500, u"The outbox cannot be written"_s);
+    const QJsonObject line{
+        {u"received_at"_s, QDateTime::fromSecsSinceEpoch(context_.jwt.now(), Qt::UTC).toString(Qt::ISODate)},
+        {u"sender"_s, role.claims.value(u"sub"_s).toString(role.role)},
+        {u"body"_s, body},
+    };
+    outbox.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    return HttpResponse::json(200, QJsonObject{{u"ok"_s, true}});
+}
+
+}  // namespace velmora::devserver

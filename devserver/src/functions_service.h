@@ -1,0 +1,45 @@
+#pragma once
+// Edge functions on /functions/v1/<name>: a registry of local handlers. A name without a local
+// handler answers 404, never a made-up success.
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+#include "database.h"
+#include "http.h"
+
+namespace velmora::devserver {
+
+class FunctionsService : public Service {
+public:
+    // A handler gets the request, its verified role and its JSON body.
+    using Handler = std::function<HttpResponse(const HttpRequest&, const RequestRole&, const QJsonObject& body)>;
+    // A streaming handler writes "data: …" frames itself.
+    using StreamHandler = std::function<void(const HttpRequest&, const RequestRole&, const QJsonObject& body,
+                                             QHttpServerResponder&)>;
+
+    explicit FunctionsService(ServerContext& context);
+
+    QString pathPrefix() const override { return QStringLiteral("/functions/v1"); }
+    HttpResponse handle(const HttpRequest& request) override;
+    bool handleStreaming(const HttpRequest& request, QHttpServerResponder& responder) override;
+
+    void add(const QString& name, Handler handler);
+    void addStreaming(const QString& name, StreamHandler handler);
+
+    // The diagnostic stream: answers each element of the body's "chunks" as one server-sent
+    // event and ends with "data: [DONE]".
+    static constexpr auto kEchoStream = "devserver-echo-stream";
+
+private:
+    HttpResponse sendEmail(const RequestRole& role, const QJsonObject& body);
+    QString functionName(const HttpRequest& request) const;
+
+    ServerContext& context_;
+    QHash<QString, Handler> handlers_;
+    QHash<QString, StreamHandler> streamHandlers_;
+};
+
+}  // namespace velmora::devserver

@@ -1,0 +1,42 @@
+#include "service_support.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+#include "http.h"
+
+namespace velmora::devserver {
+
+std::optional<QJsonObject> jsonBody(const HttpRequest& request) {
+    if (request.body.trimmed().isEmpty()) return QJsonObject{};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    return document.object();
+}
+
+QString randomToken(int bytes) {
+    QByteArray raw(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(raw.begin(), raw.end());
+    return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString sha256Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QJsonObject jsonObjectFrom(const std::optional<QByteArray>& text) {
+    if (!text) return {};
+    return QJsonDocument::fromJson(*text).object();
+}
+
+std::optional<RequestRole> roleFromClaims(const QJsonObject& claims) {
+    const QString role = claims.value(QStringLiteral("role")).toString();
+    if (role != QStringLiteral("anon") && role != QStringLiteral("authenticated") &&
+        role != QStringLiteral("service_role"))
+        return std::nullopt;
+    return RequestRole{role, claims};
+}
+
+}  // namespace velmora::devserver

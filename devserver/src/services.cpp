@@ -1,0 +1,21 @@
+#include "services.h"
+
+#include <memory>
+
+#include "auth_service.h"
+#include "functions_service.h"
+#include "realtime_service.h"
+#include "server.h"
+#include "storage_service.h"
+
+namespace velmora::devserver {
+
+void registerServices(Server& server, ServerContext& context) {
+    server.addService(std::make_unique<AuthService>(context));
+    server.addService(std::make_unique<StorageService>(context));
+    server.addService(std::make_unique<FunctionsService>(context));
+    auto* realtime = new RealtimeService(context, &server);
+    realtime->attach(server);
+}
+
+}  // namespace velmora::devserver
