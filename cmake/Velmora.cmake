@@ -27,17 +27,23 @@ function(velmora_library name)
   set_property(GLOBAL APPEND PROPERTY VELMORA_LIBRARIES velmora_${name})
 endfunction()
 
-# velmora_tests(<name> LIBS <targets>... [BACKEND])
+# velmora_tests(<name> LIBS <targets>... [BACKEND] [GUI])
 #   builds tests/<name>/*.cpp into one GoogleTest binary tests_<name>. With BACKEND its tests
-#   run against the one local backend that CTest starts for the whole run.
+#   run against the one local backend that CTest starts for the whole run; with GUI they run
+#   inside a QApplication (offscreen) so views can be built.
 function(velmora_tests name)
-  cmake_parse_arguments(ARG "BACKEND" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BACKEND;GUI" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   set(target tests_${name})
-  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  if(ARG_GUI)
+    add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main_gui.cpp)
+    target_link_libraries(${target} PRIVATE Qt6::Widgets)
+  else()
+    add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  endif()
   target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} velmora_test_support GTest::gtest GTest::gmock)
