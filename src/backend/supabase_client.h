@@ -15,6 +15,10 @@
 
 namespace velmora {
 
+class AuthClient;
+class RealtimeClient;
+class SessionStorage;
+
 // Where the bearer token comes from. The auth layer implements it; an empty token means
 // nobody is signed in, and the anonymous key is sent instead.
 class AccessTokenProvider {
@@ -51,7 +55,20 @@ public:
     StorageClient storage() const { return StorageClient(*this); }
     FunctionsClient functions() const { return FunctionsClient(*this); }
 
+    // Auth and realtime, made on first use on the process clock. The auth client becomes the
+    // access-token source of every request, and its token follows into the realtime channels;
+    // signing out closes the realtime connection. The session is kept in the system keychain
+    // unless another store was given before the first auth() call.
+    void setSessionStorage(std::shared_ptr<SessionStorage> storage);
+    AuthClient& auth();
+    RealtimeClient& realtime();
+
 private:
+    void wireRealtimeToAuth();
+    std::shared_ptr<SessionStorage> sessionStorage_;
+    std::shared_ptr<AuthClient> auth_;
+    std::shared_ptr<RealtimeClient> realtime_;
+
     BackendConfig config_;
     std::shared_ptr<HttpTransport> transport_;
     std::shared_ptr<AccessTokenProvider> tokens_;
