@@ -1,6 +1,6 @@
 #include "foundation/clock.h"
 
-#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -65,10 +65,14 @@ QCoro::Task<void> Clock::sleepFor(std::chrono::milliseconds duration, Cancellati
     std::weak_ptr<Wakeup> weak = wakeup;
     scheduleWake(duration, weak);
     // Cancellation may come from any thread and from inside other coroutines: the sleeper is
-    // resumed later from the event loop, never inside cancel().
-    QObject* context = QCoreApplication::instance();
-    auto registration = token.onCancel([weak, context] {
-        QTimer::singleShot(0, context, [weak] { fire(weak); });
+    // resumed later from its own thread's event loop, never inside cancel(). The anchor lives on
+    // the sleeping thread; the registration goes before it does.
+    QObject anchor;
+    QPointer<QObject> guard(&anchor);
+    auto registration = token.onCancel([weak, guard] {
+        if (guard) {
+            QMetaObject::invokeMethod(guard.data(), [weak] { fire(weak); }, Qt::QueuedConnection);
+        }
     });
     co_await WakeupAwaiter<Wakeup>{wakeup};
     token.throwIfCancelled();

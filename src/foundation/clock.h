@@ -19,7 +19,8 @@ public:
     virtual std::chrono::milliseconds monotonicNow() const = 0;  // never jumps; only differences mean anything
 
     // Suspends the calling coroutine for the duration on this clock. A duration of zero or less
-    // returns at once. When the token is cancelled the sleep ends early with CancelledError.
+    // returns at once. When the token is cancelled the sleep ends early with CancelledError,
+    // resumed from the sleeping thread's event loop.
     QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancellationToken token = CancellationToken());
 
     // The process clock: the real one unless a test installed another (setSystem, ScopedClock).
