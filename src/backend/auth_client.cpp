@@ -209,7 +209,7 @@ QCoro::Task<AuthSession> AuthClient::refreshCurrent() {
     if (refreshing_) {
         co_await qCoro(&refreshGate_, &detail::AuthGate::opened);
         if (refreshError_) std::rethrow_exception(refreshError_);
-        co_return *refreshResult_;
+        co_return AuthSession(*refreshResult_);  // a copy: later waiters read it too
     }
     QPointer<AuthClient> self(this);
     refreshing_ = true;
@@ -257,7 +257,8 @@ QCoro::Task<AuthSession> AuthClient::refreshSession() {
 QCoro::Task<AuthSession> AuthClient::session() {
     co_await initialize();
     if (!session_) throw AuthError(AuthError::Kind::sessionMissing, u"Auth session missing!"_s);
-    if (!isDue(*session_)) co_return *session_;
+    // Copies: co_return of an lvalue would move out of the member.
+    if (!isDue(*session_)) co_return AuthSession(*session_);
     QPointer<AuthClient> self(this);
     std::exception_ptr error;
     try {
@@ -266,7 +267,7 @@ QCoro::Task<AuthSession> AuthClient::session() {
         error = std::current_exception();
     }
     // Offline: the old token is still the best there is; a refusal has ended the session.
-    if (self && session_) co_return *session_;
+    if (self && session_) co_return AuthSession(*session_);
     std::rethrow_exception(error);
 }
 
@@ -351,7 +352,9 @@ QCoro::Task<void> AuthClient::signOut(SignOutScope scope) {
                                                                  : u"others"_s;
         try {
             const QString path = u"/logout?scope="_s + scopeText;
-            const HttpResponse response = co_await post(path, QJsonObject(), session_->accessToken);
+            const QString bearer = session_->accessToken;
+            const QJsonObject noBody;
+            const HttpResponse response = co_await post(path, noBody, bearer);
             // 401, 403 and 404 mean the session is already gone on the service's side.
             if (!response.isSuccess() && response.status != 401 && response.status != 403 && response.status != 404)
                 throw AuthError::fromResponse(response.status, response.body);
@@ -380,8 +383,10 @@ QUrl AuthClient::startOAuthSignIn(const QString& provider, const QUrl& redirectT
 }
 
 QCoro::Task<AuthSession> AuthClient::sessionFromUrl(QUrl callback) {
-    QUrlQuery params(callback.query());
-    const QUrlQuery fragment(callback.fragment());
+    // The service writes these parameters form-encoded: '+' stands for a space.
+    const auto formDecoded = [](QString text) { return QUrlQuery(text.replace(u'+', u"%20"_s)); };
+    QUrlQuery params = formDecoded(callback.query(QUrl::FullyEncoded));
+    const QUrlQuery fragment = formDecoded(callback.fragment(QUrl::FullyEncoded));
     for (const auto& item : fragment.queryItems(QUrl::FullyDecoded))
         if (!params.hasQueryItem(item.first)) params.addQueryItem(item.first, item.second);
     const QString error = params.queryItemValue(u"error"_s, QUrl::FullyDecoded);
