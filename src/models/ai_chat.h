@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "foundation/json_coding.h"
+#include "models/coding_extras.h"
 #include "models/profile.h"
 
 namespace velmora {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "models/automation_step.h"
+#include "models/coding_extras.h"
 
 namespace velmora {
 
