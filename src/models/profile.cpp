@@ -1,5 +1,7 @@
 #include "models/profile.h"
 
+#include <QTextBoundaryFinder>
+
 #include "foundation/hashing.h"
 
 namespace velmora {
@@ -65,9 +67,11 @@ QString Profile::initials() const {
     const QStringList words = source.split(u' ', Qt::SkipEmptyParts);
     QString letters;
     for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
+        // The first user-perceived character, with any accents that belong to it.
         const QString& word = words.at(i);
-        // A letter outside the basic plane is one character made of two code units.
-        letters += word.left(word.at(0).isHighSurrogate() && word.size() > 1 ? 2 : 1);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+        const qsizetype end = finder.toNextBoundary();
+        letters += word.left(end > 0 ? end : word.size());
     }
     return letters.toUpper();
 }

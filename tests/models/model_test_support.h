@@ -40,7 +40,9 @@ template <class T>
 void expectRoundTrip(const T& value) {
     const T back = decodeJson<T>(QJsonValue(encode(value)));
     EXPECT_TRUE(back == value);
-    if constexpr (requires { qHash(value, size_t(7)); }) EXPECT_EQ(qHash(back, 7), qHash(value, 7));
+    if constexpr (requires { qHash(value, size_t(7)); }) {
+        EXPECT_EQ(qHash(back, 7), qHash(value, 7));
+    }
 }
 
 // One decoding case: a JSON object literal, and either the check of the decoded value or

@@ -91,6 +91,7 @@ TEST(Profile, DisplayNameAndInitials) {
         {"spaces collapse", u"  ada   lovelace "_s, u""_s, MemberKind::human, {}, u"  ada   lovelace "_s, u"AL"_s},
         {"tabs join", u"ada\tlovelace"_s, u""_s, MemberKind::human, {}, u"ada\tlovelace"_s, u"A"_s},
         {"empty name uses email", u""_s, u"zed@x.io"_s, MemberKind::human, {}, u"zed@x.io"_s, u"Z"_s},
+        {"accents stay with their letter", u"e\u0301mile zola"_s, u""_s, MemberKind::human, {}, u"e\u0301mile zola"_s, u"E\u0301Z"_s},
         {"no name no email", std::nullopt, u""_s, MemberKind::human, {}, u""_s, u""_s},
         {"ai without headline", std::nullopt, u"bot@x.io"_s, MemberKind::ai, {}, u"AI teammate"_s, u"B"_s},
         {"ai with empty headline", std::nullopt, u"bot@x.io"_s, MemberKind::ai, u""_s, u""_s, u"B"_s},
