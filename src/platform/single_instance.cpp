@@ -1,0 +1,194 @@
+#include "platform/single_instance.h"
+
+#include "platform/platform_logging.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <unistd.h>
+
+namespace velmora {
+
+namespace {
+constexpr qint64 kMaxMessageBytes = 1 << 20;  // a launch never needs more
+constexpr int kConnectTimeoutMs = 2000;
+const QString kAppScheme = QStringLiteral("velmora");
+
+// The object the running instance exports on the session bus.
+class DBusEndpoint : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.velmora.Velmora")
+public:
+    explicit DBusEndpoint(SingleInstance* owner) : QObject(owner), owner_(owner) {}
+
+public slots:
+    Q_SCRIPTABLE void Open(const QStringList& arguments) { owner_->receiveOpen(arguments); }
+    Q_SCRIPTABLE void MakeTask(const QString& text) { owner_->receiveMakeTask(text); }
+
+private:
+    SingleInstance* owner_;
+};
+}  // namespace
+
+LaunchRequest LaunchRequest::fromArguments(const QStringList& arguments, const QString& workingDirectory) {
+    LaunchRequest request;
+    const QDir base(workingDirectory);
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty() || argument.startsWith(u'-')) continue;
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && url.scheme().compare(kAppScheme, Qt::CaseInsensitive) == 0) {
+            request.urls.append(url);
+        } else if (url.isValid() && url.isLocalFile()) {
+            request.files.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+        } else if (url.scheme().isEmpty() || QDir::isAbsolutePath(argument)) {
+            request.files.append(QFileInfo(base, argument).absoluteFilePath());
+        }
+    }
+    return request;
+}
+
+QStringList LaunchRequest::toArguments() const {
+    QStringList arguments;
+    for (const QUrl& url : urls) arguments.append(url.toString(QUrl::FullyEncoded));
+    for (const QString& file : files) arguments.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    return arguments;
+}
+
+SingleInstance::SingleInstance(QString key, Transport transport, QObject* parent)
+    : QObject(parent), key_(std::move(key)), transport_(transport) {
+    qRegisterMetaType<LaunchRequest>();
+}
+
+SingleInstance::~SingleInstance() {
+    if (primary_ && active_ == Transport::dbus) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterObject(objectPath);
+        bus.unregisterService(key_);
+    }
+}
+
+QString SingleInstance::socketName() const {
+    // Per user, so two people on one machine each get their own instance.
+    return key_ + u'-' + QString::number(::getuid());
+}
+
+bool SingleInstance::claim() {
+    if (primary_) return true;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool useBus = transport_ == Transport::dbus || (transport_ == Transport::automatic && bus.isConnected());
+    if (useBus) {
+        active_ = Transport::dbus;
+        if (!bus.isConnected() || !bus.registerService(key_)) return false;
+        auto* endpoint = new DBusEndpoint(this);
+        if (!bus.registerObject(objectPath, endpoint, QDBusConnection::ExportScriptableSlots)) {
+            bus.unregisterService(key_);
+            delete endpoint;
+            return false;
+        }
+        dbusEndpoint_ = endpoint;
+        primary_ = true;
+        return true;
+    }
+    active_ = Transport::localSocket;
+    {
+        QLocalSocket probe;
+        probe.connectToServer(socketName());
+        if (probe.waitForConnected(kConnectTimeoutMs)) return false;  // someone answers: not us
+    }
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(socketName());  // a socket left behind by a crashed run
+    if (!server_->listen(socketName())) {
+        qCWarning(lcPlatform) << "single instance: cannot listen:" << server_->errorString();
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+    primary_ = true;
+    return true;
+}
+
+void SingleInstance::acceptConnection() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        QPointer<SingleInstance> self(this);
+        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
+            buffer->append(socket->readAll());
+            if (buffer->size() > kMaxMessageBytes) socket->abort();
+        });
+        connect(socket, &QLocalSocket::disconnected, socket, [self, socket, buffer] {
+            buffer->append(socket->readAll());
+            socket->deleteLater();
+            if (!self || buffer->size() > kMaxMessageBytes) return;
+            const QJsonObject message = QJsonDocument::fromJson(*buffer).object();
+            const QString kind = message.value(u"kind").toString();
+            if (kind == u"open") {
+                QStringList arguments;
+                for (const QJsonValue& v : message.value(u"arguments").toArray())
+                    if (v.isString()) arguments.append(v.toString());
+                self->receiveOpen(arguments);
+            } else if (kind == u"makeTask") {
+                self->receiveMakeTask(message.value(u"text").toString());
+            }
+        });
+        if (socket->bytesAvailable() > 0) emit socket->readyRead();
+    }
+}
+
+void SingleInstance::receiveOpen(const QStringList& arguments) {
+    // The sender resolved its paths already; what arrives is absolute or a link.
+    emit requestReceived(LaunchRequest::fromArguments(arguments, QDir::rootPath()));
+}
+
+void SingleInstance::receiveMakeTask(const QString& text) {
+    if (text.trimmed().isEmpty()) return;
+    emit makeTaskRequested(text);
+}
+
+bool SingleInstance::sendMessage(const QJsonObject& message) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool useBus = transport_ == Transport::dbus || (transport_ == Transport::automatic && bus.isConnected());
+    if (useBus) {
+        if (!bus.isConnected()) return false;
+        const bool open = message.value(u"kind").toString() == u"open";
+        QDBusMessage call = QDBusMessage::createMethodCall(key_, objectPath, key_, open ? QStringLiteral("Open") : QStringLiteral("MakeTask"));
+        if (open) call << message.value(u"arguments").toVariant().toStringList();
+        else call << message.value(u"text").toString();
+        const QDBusMessage reply = bus.call(call, QDBus::Block, kConnectTimeoutMs);
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(socketName());
+    if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+    socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    if (!socket.waitForBytesWritten(kConnectTimeoutMs)) return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstance::handOff(const LaunchRequest& request) {
+    QJsonObject message;
+    message.insert(u"kind", QStringLiteral("open"));
+    message.insert(u"arguments", QJsonArray::fromStringList(request.toArguments()));
+    return sendMessage(message);
+}
+
+bool SingleInstance::sendMakeTask(const QString& text) {
+    QJsonObject message;
+    message.insert(u"kind", QStringLiteral("makeTask"));
+    message.insert(u"text", text);
+    return sendMessage(message);
+}
+
+}  // namespace velmora
+
+#include "single_instance.moc"

@@ -1,0 +1,77 @@
+#pragma once
+// One running Velmora per user. The first launch claims the app's name (on the D-Bus session bus
+// when there is one, else a local socket only this user can reach); a later launch hands its
+// URLs and files to the running instance and exits. The running instance also answers the
+// desktop's "make a task from this text" call (the D-Bus method MakeTask).
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+
+class QLocalServer;
+
+namespace velmora {
+
+// What a launch asks the app to open: app links (velmora:…) and local files.
+struct LaunchRequest {
+    QList<QUrl> urls;
+    QStringList files;  // absolute paths
+
+    // Reads command-line arguments (without the program name). Options ("-x", "--x") are
+    // skipped; "velmora:" links become URLs; file URLs and paths (relative ones resolved against
+    // `workingDirectory`) become files; anything else is ignored.
+    static LaunchRequest fromArguments(const QStringList& arguments, const QString& workingDirectory);
+    QStringList toArguments() const;
+    bool isEmpty() const { return urls.isEmpty() && files.isEmpty(); }
+    friend bool operator==(const LaunchRequest&, const LaunchRequest&) = default;
+};
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Transport { automatic, dbus, localSocket };
+
+    static inline const QString defaultKey = QStringLiteral("com.velmora.Velmora");
+    static inline const QString objectPath = QStringLiteral("/com/velmora/Velmora");
+
+    // `key` names the instance (the bus name, and the socket name with the user's id).
+    explicit SingleInstance(QString key = defaultKey, Transport transport = Transport::automatic, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Becomes the running instance when none is; true when this object now is it.
+    bool claim();
+    bool isPrimary() const { return primary_; }
+    // The transport in use after claim(): dbus or localSocket.
+    Transport activeTransport() const { return active_; }
+
+    // From a later launch: hands the request to the running instance; true when it went out.
+    bool handOff(const LaunchRequest& request);
+    bool sendMakeTask(const QString& text);
+
+    // Delivered to the running instance (also used by the D-Bus endpoint).
+    void receiveOpen(const QStringList& arguments);
+    void receiveMakeTask(const QString& text);
+
+signals:
+    // A later launch's URLs and files; an empty request asks only to bring the app forward.
+    void requestReceived(const velmora::LaunchRequest& request);
+    // Text the desktop wants turned into a task.
+    void makeTaskRequested(const QString& text);
+
+private:
+    bool sendMessage(const QJsonObject& message);
+    void acceptConnection();
+    QString socketName() const;
+
+    QString key_;
+    Transport transport_;
+    Transport active_ = Transport::automatic;
+    bool primary_ = false;
+    QLocalServer* server_ = nullptr;
+    QObject* dbusEndpoint_ = nullptr;
+};
+
+}  // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::LaunchRequest)

@@ -1,0 +1,149 @@
+#include "platform/theme_service.h"
+
+#include "platform/platform_logging.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+
+namespace velmora {
+
+namespace {
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString kColorSchemeKey = QStringLiteral("color-scheme");
+const QString kInterfaceGroup = QStringLiteral("org.gnome.desktop.interface");
+const QString kAnimationsKey = QStringLiteral("enable-animations");
+
+// The portal wraps values in one or two variant layers depending on its version.
+QVariant unwrap(QVariant value) {
+    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    return value;
+}
+
+// 1 asks for dark, 2 for light, 0 states nothing.
+std::optional<ColorScheme> schemeFromPortal(const QVariant& value) {
+    bool ok = false;
+    const uint code = unwrap(value).toUInt(&ok);
+    if (!ok) return std::nullopt;
+    if (code == 1) return ColorScheme::dark;
+    if (code == 2) return ColorScheme::light;
+    return std::nullopt;
+}
+
+std::optional<QVariant> readSetting(const QString& group, const QString& key) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return std::nullopt;
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
+    call << group << key;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return unwrap(reply.arguments().constFirst());
+}
+}  // namespace
+
+ThemeService::ThemeService(QObject* parent) : QObject(parent) {
+    readPortal();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+                    SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+}
+
+ThemeService& ThemeService::shared() {
+    static ThemeService* instance = new ThemeService(qApp);
+    return *instance;
+}
+
+AppearancePreference ThemeService::preferenceFromText(const QString& text) {
+    return enumFromRaw<AppearancePreference>(text).value_or(AppearancePreference::light);
+}
+
+void ThemeService::readPortal() {
+    if (const auto value = readSetting(kAppearanceGroup, kColorSchemeKey)) systemScheme_ = schemeFromPortal(*value);
+    if (const auto value = readSetting(kInterfaceGroup, kAnimationsKey); value && value->typeId() == QMetaType::Bool)
+        reduceMotion_ = !value->toBool();
+}
+
+void ThemeService::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+    if (group == kAppearanceGroup && key == kColorSchemeKey) setSystemScheme(schemeFromPortal(value.variant()));
+    else if (group == kInterfaceGroup && key == kAnimationsKey) setReduceMotion(!unwrap(value.variant()).toBool());
+}
+
+void ThemeService::update(std::function<void()> change) {
+    const ColorScheme before = effectiveScheme();
+    change();
+    const ColorScheme after = effectiveScheme();
+    if (after != before) {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) apply();
+        emit effectiveSchemeChanged(after);
+    }
+}
+
+void ThemeService::setPreference(AppearancePreference preference) {
+    update([&] { preference_ = preference; });
+}
+
+void ThemeService::setSystemScheme(std::optional<ColorScheme> scheme) {
+    update([&] { systemScheme_ = scheme; });
+}
+
+void ThemeService::setReduceMotion(bool reduce) {
+    if (reduce == reduceMotion_) return;
+    reduceMotion_ = reduce;
+    emit reduceMotionChanged(reduce);
+}
+
+ColorScheme ThemeService::effectiveScheme() const {
+    switch (preference_) {
+    case AppearancePreference::light: return ColorScheme::light;
+    case AppearancePreference::dark: return ColorScheme::dark;
+    case AppearancePreference::system: return systemScheme_.value_or(ColorScheme::light);
+    }
+    return ColorScheme::light;
+}
+
+QPalette ThemeService::paletteFor(ColorScheme scheme) {
+    // The app's own paper, surface and ink, so plain widgets sit well beside the drawn ones.
+    const bool dark = scheme == ColorScheme::dark;
+    const QColor window = dark ? QColor(0x12, 0x12, 0x14) : QColor(0xFA, 0xFA, 0xFA);
+    const QColor base = dark ? QColor(0x1C, 0x1C, 0x1F) : QColor(0xFF, 0xFF, 0xFF);
+    const QColor text = dark ? QColor(0xF4, 0xF4, 0xF5) : QColor(0x1A, 0x1A, 0x1A);
+    const QColor muted = dark ? QColor(0xA1, 0xA1, 0xAA) : QColor(0x71, 0x71, 0x7A);
+    const QColor hairline = dark ? QColor(0x3F, 0x3F, 0x46) : QColor(0xE4, 0xE4, 0xE7);
+    const QColor accent = dark ? QColor(0x7E, 0x9C, 0xFF) : QColor(0x3B, 0x6F, 0xFF);
+    QPalette p;
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, base);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, muted);
+    p.setColor(QPalette::Mid, hairline);
+    p.setColor(QPalette::Midlight, hairline);
+    p.setColor(QPalette::Light, base);
+    p.setColor(QPalette::Dark, muted);
+    p.setColor(QPalette::Highlight, accent);
+    p.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
+    p.setColor(QPalette::Link, accent);
+    p.setColor(QPalette::BrightText, QColor(0xFF, 0x6B, 0x54));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, muted);
+    return p;
+}
+
+void ThemeService::apply() const {
+    QApplication::setPalette(paletteFor(effectiveScheme()));
+    qCDebug(lcPlatform) << "appearance applied, dark:" << isDark();
+}
+
+}  // namespace velmora

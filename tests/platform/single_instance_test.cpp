@@ -1,0 +1,64 @@
+#include "platform/single_instance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+QString uniqueKey() { return QStringLiteral("velmora-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// Runs the event loop until the condition holds; the hand-off needs a few turns of it.
+template <class F>
+bool pumpUntil(F done) {
+    for (int i = 0; i < 1000 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+TEST(LaunchRequest, ReadsLinksAndFilesFromArguments) {
+    const LaunchRequest request = LaunchRequest::fromArguments(
+        {QStringLiteral("--reverse"), QStringLiteral("velmora://task/8F3C2A1E-0000-4000-8000-000000000001"),
+         QStringLiteral("notes.txt"), QStringLiteral("/tmp/a b.pdf"), QStringLiteral("file:///tmp/c.png"),
+         QStringLiteral("https://example.com/elsewhere")},
+        QStringLiteral("/home/someone"));
+    ASSERT_EQ(request.urls.size(), 1);
+    EXPECT_EQ(request.urls[0].host(), QStringLiteral("task"));
+    EXPECT_EQ(request.files, (QStringList{QStringLiteral("/home/someone/notes.txt"), QStringLiteral("/tmp/a b.pdf"),
+                                          QStringLiteral("/tmp/c.png")}));
+    EXPECT_EQ(LaunchRequest::fromArguments(request.toArguments(), QStringLiteral("/")), request);
+}
+
+TEST(SingleInstance, SecondLaunchHandsItsRequestToTheFirstOverALocalSocket) {
+    const QString key = uniqueKey();
+    SingleInstance first(key, SingleInstance::Transport::localSocket);
+    ASSERT_TRUE(first.claim());
+    EXPECT_EQ(first.activeTransport(), SingleInstance::Transport::localSocket);
+
+    std::vector<LaunchRequest> received;
+    QStringList texts;
+    QObject::connect(&first, &SingleInstance::requestReceived, [&](const LaunchRequest& r) { received.push_back(r); });
+    QObject::connect(&first, &SingleInstance::makeTaskRequested, [&](const QString& t) { texts.append(t); });
+
+    SingleInstance second(key, SingleInstance::Transport::localSocket);
+    EXPECT_FALSE(second.claim());
+    LaunchRequest request;
+    request.urls = {QUrl(QStringLiteral("velmora://auth-callback?code=abc"))};
+    request.files = {QStringLiteral("/tmp/dropped file.txt")};
+    ASSERT_TRUE(second.handOff(request));
+    ASSERT_TRUE(pumpUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received.front(), request);
+
+    ASSERT_TRUE(second.sendMakeTask(QStringLiteral("Call the printer about the quote")));
+    ASSERT_TRUE(pumpUntil([&] { return !texts.isEmpty(); }));
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Call the printer about the quote")});
+}
+
+TEST(SingleInstance, HandOffFailsWhenNobodyRuns) {
+    SingleInstance lonely(uniqueKey(), SingleInstance::Transport::localSocket);
+    EXPECT_FALSE(lonely.handOff({}));
+}
+
+}  // namespace
+}  // namespace velmora
