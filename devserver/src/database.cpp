@@ -69,6 +69,7 @@ void Database::open(const QByteArray& conninfo) {
     if (PQstatus(conn_) != CONNECTION_OK) throw errorFrom(conn_, nullptr);
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+    exec(QStringLiteral("SET search_path TO \"$user\", public, extensions"));
 }
 
 bool Database::isOpen() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -79,6 +80,7 @@ void Database::ensureConnected() {
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) throw errorFrom(conn_, nullptr);
         exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+    exec(QStringLiteral("SET search_path TO \"$user\", public, extensions"));
     }
 }
 

@@ -1,1 +1,165 @@
-int main() { return 0; }
+// velmora-devserver: the local backend. Starts a private PostgreSQL cluster, applies the
+// schema, and serves the REST, auth, realtime, storage and functions endpoints on loopback.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "cluster.h"
+#include "config.h"
+#include "database.h"
+#include "jwt.h"
+#include "migrations.h"
+#include "rest_service.h"
+#include "server.h"
+#include "services.h"
+
+using namespace velmora::devserver;
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+void installSignalHandlers() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte;
+        [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+QString randomPassword() {
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString out;
+    for (int i = 0; i < 20; ++i)
+        out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
+    return out;
+}
+
+// The demo account is created once per data folder; its credentials stay in the folder (0600)
+// and are printed on every start.
+void seedDemo(Database& database, const QString& dataDir) {
+    const QString path = QDir(dataDir).filePath(QStringLiteral("demo-account.json"));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+        std::printf("Demo account: %s  password: %s\n", qPrintable(o.value(QStringLiteral("email")).toString()),
+                    qPrintable(o.value(QStringLiteral("password")).toString()));
+        return;
+    }
+    const SqlResult exists = database.exec(QStringLiteral(
+        "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE n.nspname = 'public' AND p.proname = 'devserver_seed_demo'"));
+    if (exists.rowCount() == 0) {
+        std::fprintf(stderr, "warning: --seed given but the schema has no devserver_seed_demo function\n");
+        return;
+    }
+    const QString email = QStringLiteral("demo@velmora.local");
+    const QString password = randomPassword();
+    database.exec(QStringLiteral("SELECT public.devserver_seed_demo($1, $2)"), {email, password});
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        out.write(QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
+                      .toJson());
+    }
+    std::printf("Demo account: %s  password: %s\n", qPrintable(email), qPrintable(password));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-devserver"));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmora local backend"));
+    parser.addHelpOption();
+    const QString defaultData = QDir::homePath() + QStringLiteral("/.local/share/velmora/devserver");
+    QCommandLineOption dataDirOption(QStringLiteral("data-dir"), QStringLiteral("Data folder."), QStringLiteral("dir"),
+                                     defaultData);
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("HTTP port (0 = any free port)."),
+                                  QStringLiteral("port"), QStringLiteral("54321"));
+    QCommandLineOption bindOption(QStringLiteral("bind"), QStringLiteral("Address to listen on."),
+                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    QCommandLineOption envFileOption(QStringLiteral("env-file"), QStringLiteral("Where to write the address and keys."),
+                                     QStringLiteral("file"));
+    QCommandLineOption schemaDirOption(QStringLiteral("schema-dir"), QStringLiteral("Folder of SQL migrations."),
+                                       QStringLiteral("dir"), QStringLiteral(VELMORA_DEVSERVER_SCHEMA_DIR));
+    QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Create the demo account and its data."));
+    QCommandLineOption freshOption(QStringLiteral("fresh"), QStringLiteral("Wipe the data folder first."));
+    parser.addOptions({dataDirOption, portOption, bindOption, envFileOption, schemaDirOption, seedOption, freshOption});
+    parser.process(app);
+
+    const QString dataDir = QDir(parser.value(dataDirOption)).absolutePath();
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    const QHostAddress bind(parser.value(bindOption));
+    if (!portOk || port > 65535 || bind.isNull()) {
+        std::fprintf(stderr, "invalid --port or --bind\n");
+        return 2;
+    }
+
+    installSignalHandlers();
+    try {
+        if (parser.isSet(freshOption)) Cluster::wipe(dataDir);
+        Config config = Config::loadOrCreate(dataDir);
+        config.schemaDir = parser.value(schemaDirOption);
+
+        Cluster cluster(dataDir);
+        cluster.start();
+        Database database;
+        database.open(cluster.conninfo());
+        const QStringList applied = applyMigrations(database, config.schemaDir);
+        for (const QString& name : applied) std::printf("applied %s\n", qPrintable(name));
+
+        Jwt jwt(config.jwtSecret);
+        Server server;
+        const quint16 actualPort = server.listen(bind, quint16(port));
+        if (actualPort == 0) throw std::runtime_error("cannot listen on the given address and port");
+        const QString host = bind.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QLatin1Char('[') + bind.toString() + QLatin1Char(']')
+                                 : bind.toString();
+        config.publicBaseUrl = QStringLiteral("http://%1:%2").arg(host).arg(actualPort);
+        ServerContext context{config, database, jwt};
+        server.addService(std::make_unique<RestService>(context));
+        registerServices(server, context);
+
+        if (parser.isSet(seedOption)) seedDemo(database, dataDir);
+        if (parser.isSet(envFileOption)) config.writeEnvFile(parser.value(envFileOption));
+        std::printf("Velmora local backend listening on %s (data in %s)\n", qPrintable(config.publicBaseUrl),
+                    qPrintable(dataDir));
+        const int code = app.exec();
+        std::printf("stopping\n");
+        if (parser.isSet(envFileOption)) QFile::remove(parser.value(envFileOption));
+        cluster.stop();
+        return code;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora-devserver: %s\n", e.what());
+        return 1;
+    }
+}

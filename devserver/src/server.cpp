@@ -35,7 +35,8 @@ void send(QHttpServerResponder& responder, const HttpResponse& response, bool he
     }
     if (!hasType && !response.body.isEmpty()) responder.writeHeader("Content-Type", "application/json; charset=utf-8");
     responder.writeHeader("Content-Length", head ? "0" : QByteArray::number(response.body.size()));
-    if (!head && !response.body.isEmpty()) responder.writeBody(response.body);
+    // The first body write also ends the header block, so an empty body still needs one.
+    responder.writeBody(head ? QByteArray() : response.body);
 }
 
 bool isWebSocketUpgrade(const HttpRequest& r) {

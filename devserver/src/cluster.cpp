@@ -1,0 +1,173 @@
+#include "cluster.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <pwd.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace velmora::devserver {
+
+namespace {
+constexpr auto kDefaultBinDir = "/usr/lib/postgresql/15/bin";
+constexpr auto kSuperuser = "postgres";
+
+struct OsUser {
+    uid_t uid;
+    gid_t gid;
+};
+
+std::optional<OsUser> postgresUser() {
+    if (passwd* pw = getpwnam("postgres")) return OsUser{pw->pw_uid, pw->pw_gid};
+    return std::nullopt;
+}
+
+void chownTree(const QString& path, const OsUser& user) {
+    if (::chown(QFile::encodeName(path).constData(), user.uid, user.gid) != 0)
+        throw std::runtime_error("cannot hand " + path.toStdString() + " to the postgres user");
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink()) return;
+    const auto entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& e : entries) chownTree(e.absoluteFilePath(), user);
+}
+}  // namespace
+
+Cluster::Cluster(QString dataDir, QString binDir)
+    : dataDir_(QDir(dataDir).absolutePath()),
+      pgData_(QDir(dataDir_).filePath(QStringLiteral("pg"))),
+      binDir_(binDir.isEmpty() ? QString::fromLatin1(kDefaultBinDir) : std::move(binDir)) {
+    asPostgresUser_ = ::geteuid() == 0;
+}
+
+Cluster::~Cluster() {
+    try {
+        stop();
+    } catch (...) {
+    }
+}
+
+QString Cluster::tool(const QString& name) const {
+    const QString path = QDir(binDir_).filePath(name);
+    if (QFileInfo::exists(path)) return path;
+    const QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty()) throw std::runtime_error("PostgreSQL tool not found: " + name.toStdString());
+    return found;
+}
+
+void Cluster::run(const QString& program, const QStringList& args, bool allowFailure, int* exitCode) const {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (asPostgresUser_)
+        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QString::fromLatin1(kSuperuser),
+                                                             QStringLiteral("--"), program} + args);
+    else
+        process.start(program, args);
+    if (!process.waitForStarted(10000)) throw std::runtime_error("cannot start " + program.toStdString());
+    process.waitForFinished(120000);
+    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (exitCode) *exitCode = code;
+    if (code != 0 && !allowFailure)
+        throw std::runtime_error(QFileInfo(program).fileName().toStdString() + " failed: " +
+                                 process.readAll().toStdString());
+}
+
+void Cluster::start() {
+    QDir().mkpath(dataDir_);
+    std::optional<OsUser> pgUser;
+    if (asPostgresUser_) {
+        pgUser = postgresUser();
+        if (!pgUser) throw std::runtime_error("running as root needs the postgres user to exist");
+        // The postgres user must be able to reach its folder.
+        QFile::setPermissions(dataDir_, QFile::permissions(dataDir_) | QFileDevice::ExeOther);
+    }
+
+    // A socket folder of its own, short enough for the unix socket path limit.
+    QTemporaryDir sockets(QDir::tempPath() + QStringLiteral("/velmora-pg-XXXXXX"));
+    sockets.setAutoRemove(false);
+    if (!sockets.isValid()) throw std::runtime_error("cannot create a socket folder");
+    socketDir_ = sockets.path();
+    QFile::setPermissions(socketDir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (pgUser) chownTree(socketDir_, *pgUser);
+
+    if (!QFileInfo::exists(QDir(pgData_).filePath(QStringLiteral("PG_VERSION")))) {
+        QDir(pgData_).removeRecursively();
+        QDir().mkpath(pgData_);
+        if (pgUser) chownTree(pgData_, *pgUser);
+        run(tool(QStringLiteral("initdb")),
+            {QStringLiteral("-D"), pgData_, QStringLiteral("-U"), QString::fromLatin1(kSuperuser),
+             QStringLiteral("--auth=trust"), QStringLiteral("--encoding=UTF8"), QStringLiteral("--locale=C.UTF-8"),
+             QStringLiteral("--no-sync")});
+    } else if (pgUser) {
+        chownTree(pgData_, *pgUser);
+    }
+
+    // A postmaster left behind by a crash of this backend holds the folder: stop it first.
+    int status = 0;
+    run(tool(QStringLiteral("pg_ctl")), {QStringLiteral("-D"), pgData_, QStringLiteral("status")}, true, &status);
+    if (status == 0)
+        run(tool(QStringLiteral("pg_ctl")),
+            {QStringLiteral("-D"), pgData_, QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+             QStringLiteral("stop")},
+            true);
+
+    const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses= -c fsync=off -c timezone=UTC "
+                                           "-c max_connections=50")
+                                .arg(socketDir_)
+                                .arg(port_);
+    run(tool(QStringLiteral("pg_ctl")),
+        {QStringLiteral("-D"), pgData_, QStringLiteral("-l"), QDir(pgData_).filePath(QStringLiteral("server.log")),
+         QStringLiteral("-o"), options, QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+         QStringLiteral("start")});
+    running_ = true;
+}
+
+void Cluster::stop() {
+    if (!running_) return;
+    running_ = false;
+    run(tool(QStringLiteral("pg_ctl")),
+        {QStringLiteral("-D"), pgData_, QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+         QStringLiteral("stop")},
+        true);
+    QDir(socketDir_).removeRecursively();
+}
+
+QByteArray Cluster::conninfo() const {
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=postgres application_name=velmora-devserver")
+        .arg(socketDir_)
+        .arg(port_)
+        .arg(QString::fromLatin1(kSuperuser))
+        .toUtf8();
+}
+
+void Cluster::wipe(const QString& dataDir) {
+    QDir dir(dataDir);
+    if (!dir.exists()) return;
+    const auto entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const bool ours = entries.isEmpty() || entries.contains(QStringLiteral("config.json")) ||
+                      entries.contains(QStringLiteral("pg"));
+    if (!ours)
+        throw std::runtime_error("refusing to wipe " + dataDir.toStdString() +
+                                 ": it does not look like a local backend data folder");
+    // Stop a postmaster that may still hold it.
+    Cluster leftover(dataDir);
+    int status = 1;
+    try {
+        leftover.run(leftover.tool(QStringLiteral("pg_ctl")), {QStringLiteral("-D"), leftover.pgData_,
+                                                               QStringLiteral("status")},
+                     true, &status);
+        if (status == 0)
+            leftover.run(leftover.tool(QStringLiteral("pg_ctl")),
+                         {QStringLiteral("-D"), leftover.pgData_, QStringLiteral("-m"), QStringLiteral("immediate"),
+                          QStringLiteral("-w"), QStringLiteral("stop")},
+                         true);
+    } catch (...) {
+    }
+    dir.removeRecursively();
+}
+
+}  // namespace velmora::devserver
