@@ -67,7 +67,7 @@ RealtimeChannel::~RealtimeChannel() {
     wantJoined_ = false;
     failPending(Outcome::lost);
     for (auto& [table, writer] : streams_) writer.close();
-    // Wakes a subscribe() still waiting, so it ends instead of waiting forever.
+    // Tells whoever follows the status that the channel is gone.
     setStatus(RealtimeChannelStatus::closed);
 }
 
