@@ -30,7 +30,7 @@ QUrl SupabaseClient::endpoint(const QString& path, const QByteArray& encodedQuer
     QUrl url = config_.url;
     QString base = url.path(QUrl::FullyEncoded);
     while (base.endsWith(u'/')) base.chop(1);
-    url.setPath(base + path);
+    url.setPath(base + path, QUrl::TolerantMode);
     if (!encodedQuery.isEmpty()) url.setQuery(QString::fromLatin1(encodedQuery));
     else url.setQuery(QString());
     return url;

@@ -1,0 +1,77 @@
+#pragma once
+// The program's way of calling edge functions: bodies encoded with whole-second dates, replies
+// decoded with the shared decoder, every failure thrown as AppError.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "backend/app_error.h"
+#include "foundation/cancellation.h"
+#include "foundation/json_coding.h"
+#include "foundation/json_value.h"
+
+namespace velmora {
+
+class SupabaseClient;
+
+// How the meeting-booking service and the voice assistant hold their function caller.
+class MeetingFunctionInvoking {
+public:
+    virtual ~MeetingFunctionInvoking() = default;
+    virtual QCoro::Task<JSONValue> invoke(const QString& name, const QJsonObject& body) = 0;
+};
+
+class FunctionsInvoker : public MeetingFunctionInvoking {
+public:
+    explicit FunctionsInvoker(const SupabaseClient& client);
+    FunctionsInvoker();  // on SupabaseClientProvider::shared()
+
+    const SupabaseClient& client() const { return *client_; }
+
+    // Call bodies: JSON with dates as 2025-03-01T09:30:00Z and the keys as the body names them.
+    template <class Body>
+    static QByteArray encodeBody(const Body& body) {
+        return jsonBytes(encodeJson(body, JsonEncodeOptions{JsonDateStyle::WholeSeconds}));
+    }
+
+    // Calls the function and ignores its reply.
+    template <class Body>
+    QCoro::Task<void> invokeEdgeFunction(QString name, const Body& body, CancellationToken cancel = {}) const {
+        QByteArray encoded;
+        try {
+            encoded = encodeBody(body);
+        } catch (...) {
+            throw AppError::fromCurrent();
+        }
+        co_await call(std::move(name), std::move(encoded), std::move(cancel));
+    }
+
+    // Calls the function and decodes its reply as Reply.
+    template <class Reply, class Body>
+    QCoro::Task<Reply> invokeEdgeFunctionDecoding(QString name, const Body& body, CancellationToken cancel = {}) const {
+        QByteArray encoded;
+        try {
+            encoded = encodeBody(body);
+        } catch (...) {
+            throw AppError::fromCurrent();
+        }
+        const QByteArray reply = co_await call(std::move(name), std::move(encoded), std::move(cancel));
+        try {
+            co_return decodeJsonBytes<Reply>(reply);
+        } catch (...) {
+            throw AppError::fromCurrent();
+        }
+    }
+
+    QCoro::Task<JSONValue> invoke(const QString& name, const QJsonObject& body) override;
+
+    // Sends an encoded body; the reply body on success, AppError otherwise.
+    QCoro::Task<QByteArray> call(QString name, QByteArray body, CancellationToken cancel = {}) const;
+
+private:
+    const SupabaseClient* client_;
+};
+
+}  // namespace velmora
