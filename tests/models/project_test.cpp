@@ -176,7 +176,9 @@ TEST(ProjectAttachment, RowsPathsAndLabels) {
         SCOPED_TRACE(c.text);
         const auto rgb = ProjectLabel::rgbComponents(QString::fromUtf8(c.text));
         ASSERT_EQ(rgb.has_value(), c.readable);
-        if (rgb) EXPECT_EQ(*rgb, (std::array<double, 3>{1.0, 0.0, 0.0}));
+        if (rgb) {
+            EXPECT_EQ(*rgb, (std::array<double, 3>{1.0, 0.0, 0.0}));
+        }
     }
     EXPECT_FALSE((ProjectLabel{kA, u"P"_s, u"#fff"_s} == ProjectLabel{kA, u"P"_s, u"#000"_s}));
 }
