@@ -8,7 +8,9 @@
 #include "backend/auth_client.h"
 #include "backend/auth_error.h"
 #include "backend/pkce.h"
+#include "backend/realtime_client.h"
 #include "backend/session_storage.h"
+#include "backend/supabase_client.h"
 #include "backend/testing/recording_transport.h"
 #include "foundation/clock.h"
 #include "backend/async_test_support.h"
@@ -444,6 +446,41 @@ TEST(PkceTest, ChallengeIsTheUnpaddedBase64UrlOfTheSha256) {
     EXPECT_NE(a.verifier, b.verifier);
     EXPECT_EQ(a.verifier.size(), 86);
     EXPECT_EQ(pkceChallenge(a.verifier), a.challenge);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(SupabaseClientAuthTest, RequestsAndRealtimeCarryTheSessionToken) {
+    TestClock clock;
+    ScopedClock scoped(clock);
+    auto transport = std::make_shared<RecordingTransport>();
+    SupabaseClient client{BackendConfig{QUrl(u"https://project.example.co"_s), kAnon}, transport};
+    client.setSessionStorage(std::make_shared<InMemorySessionStorage>());
+    RealtimeClient& realtime = client.realtime();
+    EXPECT_EQ(client.bearerToken(), kAnon);
+
+    transport->enqueue(200, sessionReply(u"a1"_s, u"r1"_s, 60));
+    run(client.auth().signInWithPassword(u"ada@example.com"_s, u"pw"_s));
+    HttpRequest request;
+    client.authorize(request);
+    EXPECT_EQ(request.header("Authorization"), "Bearer a1");
+    EXPECT_EQ(request.header("apikey"), kAnon.toUtf8());
+    EXPECT_EQ(realtime.accessToken(), u"a1"_s);
+
+    transport->enqueue(200, sessionReply(u"a2"_s, u"r2"_s));
+    clock.advance(30s);  // the background refresh
+    drain();
+    EXPECT_EQ(client.bearerToken(), u"a2"_s);
+    EXPECT_EQ(realtime.accessToken(), u"a2"_s);
+
+    transport->enqueue(204, {});
+    run(client.auth().signOut());
+    EXPECT_EQ(client.bearerToken(), kAnon);
+    EXPECT_EQ(realtime.accessToken(), kAnon);
 }
 
 }  // namespace
