@@ -39,6 +39,7 @@ std::optional<QString> ProjectAttachment::sizeLabel() const {
     if (fileType == AttachmentType::link) return std::nullopt;
     if (!fileSize || *fileSize <= 0) return std::nullopt;
     // File sizes count in powers of 1000, as file managers show them ("1.5 MB").
+    if (*fileSize == 1) return u"1 byte"_s;
     return QLocale::system().formattedDataSize(*fileSize, 1, QLocale::DataSizeSIFormat);
 }
 
