@@ -207,19 +207,22 @@ Kind kindOf(const AppNotification& n) {
 }
 
 namespace {
+// White space in the patterns means Unicode white space (a no-break space in a title included).
+constexpr auto kPatternOptions = QRegularExpression::UseUnicodePropertiesOption;
+
 const QRegularExpression& quotedTitlePattern() {
     static const QRegularExpression pattern(
-        uR"re(^"(.+?)"(?=:\s|\s(?:is now|is in review|needs|left|was merged)|$)(?::\s*)?\s*([\s\S]*)$)re"_s);
+        uR"re(^"(.+?)"(?=:\s|\s(?:is now|is in review|needs|left|was merged)|$)(?::\s*)?\s*([\s\S]*)$)re"_s, kPatternOptions);
     if (!pattern.isValid()) qFatal("notification pattern does not compile");
     return pattern;
 }
 const QRegularExpression& statusChangePattern() {
-    static const QRegularExpression pattern(uR"re(^is now (.+?) \(was (.+)\)\s*$)re"_s);
+    static const QRegularExpression pattern(uR"re(^is now (.+?) \(was (.+)\)\s*$)re"_s, kPatternOptions);
     if (!pattern.isValid()) qFatal("notification pattern does not compile");
     return pattern;
 }
 const QRegularExpression& titleTaskPattern() {
-    static const QRegularExpression pattern(uR"re((?:completed|commented on|for review): (.+)$)re"_s);
+    static const QRegularExpression pattern(uR"re((?:completed|commented on|for review): (.+)$)re"_s, kPatternOptions);
     if (!pattern.isValid()) qFatal("notification pattern does not compile");
     return pattern;
 }
