@@ -64,6 +64,10 @@ struct AutomationInput {
     static AutomationInput blank();
     // False for a rule made by a newer version (branches, unknown steps, operators or events).
     bool isEditable() const;
+    // One plain sentence for the rule, as the list and the live preview show it.
+    QString sentence() const;
+    // The first problem with the steps, as "Step N …"; none when they pass.
+    std::optional<QString> problem(const QList<AutomationConnectionOption>& connections) const;
 
     static AutomationInput fromJson(const JsonIn& in);
     void toJson(JsonOut& out) const;
@@ -99,6 +103,7 @@ struct Automation {
 
     // What the editor starts from for this rule.
     AutomationInput input() const;
+    QString sentence() const;
 
     static Automation fromJson(const JsonIn& in);
     void toJson(JsonOut& out) const;

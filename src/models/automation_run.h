@@ -50,6 +50,9 @@ struct AutomationRun {
     std::optional<QDateTime> finishedAt;
     std::optional<QString> automationName;  // "name" of the embedded "automation" object
 
+    // One line: what the steps did, or where the run stands.
+    QString summary() const;
+
     static AutomationRun fromJson(const JsonIn& in);
     friend bool operator==(const AutomationRun&, const AutomationRun&) = default;
 };

@@ -115,6 +115,8 @@ struct AutomationCondition {
     std::optional<QString> value;
 
     static AutomationCondition makeNew();
+    // "priority is high", "where it came from is filled in"
+    QString phrase() const;
 
     static AutomationCondition fromJson(const JsonIn& in);
     void toJson(JsonOut& out) const;

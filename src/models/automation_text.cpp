@@ -127,7 +127,7 @@ QString ruleSentence(AutomationTriggerType trigger, const std::optional<Automati
     }
     if (!conditions.isEmpty()) {
         QStringList parts;
-        for (const auto& c : conditions) parts.append(phrase(c));
+        for (const auto& c : conditions) parts.append(c.phrase());
         text += u" and "_s + parts.join(u" and "_s);
     }
     QStringList stepParts;
@@ -140,31 +140,29 @@ QString methodName(AutomationMethod method) {
 }
 }  // namespace
 
-QString phrase(const AutomationCondition& condition) {
-    const QString label = fieldLabel(condition.field);
-    if (!takesValue(condition.op) && !condition.op.isOther()) return label + u' ' + phrase(condition.op);
-    return trimSpacesAndTabs(label + u' ' + phrase(condition.op) + u' ' + condition.value.value_or(QString()));
+QString AutomationCondition::phrase() const {
+    const QString label = fieldLabel(field);
+    if (!takesValue(op)) return label + u' ' + velmora::phrase(op);
+    return trimSpacesAndTabs(label + u' ' + velmora::phrase(op) + u' ' + value.value_or(QString()));
 }
 
-QString sentence(const Automation& rule) {
-    return ruleSentence(rule.triggerType, rule.eventType, rule.scheduleKind, rule.scheduleHour, rule.scheduleMinute,
-                        rule.scheduleDow, rule.conditions, rule.steps);
+QString Automation::sentence() const {
+    return ruleSentence(triggerType, eventType, scheduleKind, scheduleHour, scheduleMinute, scheduleDow, conditions, steps);
 }
 
-QString sentence(const AutomationInput& input) {
-    return ruleSentence(input.triggerType, input.eventType, input.scheduleKind, input.scheduleHour, input.scheduleMinute,
-                        input.scheduleDow, input.conditions, input.steps);
+QString AutomationInput::sentence() const {
+    return ruleSentence(triggerType, eventType, scheduleKind, scheduleHour, scheduleMinute, scheduleDow, conditions, steps);
 }
 
-std::optional<QString> problem(const AutomationInput& input, const QList<AutomationConnectionOption>& connections) {
+std::optional<QString> AutomationInput::problem(const QList<AutomationConnectionOption>& connections) const {
     bool taskAtHand = false;
-    if (input.triggerType == AutomationTriggerType::event && input.eventType) {
-        const auto e = input.eventType->value;
+    if (triggerType == AutomationTriggerType::event && eventType) {
+        const auto e = eventType->value;
         taskAtHand = e == AutomationEventTypeCase::taskCreated || e == AutomationEventTypeCase::taskCompleted ||
                      e == AutomationEventTypeCase::taskAssigned;
     }
-    for (qsizetype i = 0; i < input.steps.size(); ++i) {
-        const AutomationStep& step = input.steps.at(i);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const AutomationStep& step = steps.at(i);
         const QString prefix = u"Step "_s + QString::number(i + 1);
         switch (step.kind.value) {
         case AutomationStepKindCase::createTask:
@@ -198,11 +196,11 @@ std::optional<QString> problem(const AutomationInput& input, const QList<Automat
     return std::nullopt;
 }
 
-QString summary(const AutomationRun& run) {
-    if (run.status == AutomationRunStatus::awaiting) return u"waiting for somebody to say yes"_s;
-    if (run.stepsLog.isEmpty()) return QString(rawValue(run.status));
+QString AutomationRun::summary() const {
+    if (status == AutomationRunStatus::awaiting) return u"waiting for somebody to say yes"_s;
+    if (stepsLog.isEmpty()) return QString(rawValue(status));
     QStringList parts;
-    for (const AutomationStepLog& entry : run.stepsLog) {
+    for (const AutomationStepLog& entry : stepsLog) {
         if (entry.ok) parts.append(entry.result && !entry.result->isEmpty() ? *entry.result : entry.type);
         else parts.append(entry.type + u" failed"_s);
     }

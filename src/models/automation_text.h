@@ -19,15 +19,8 @@ QString automationScheduleText(const std::optional<AutomationScheduleKind>& kind
 QString phrase(const AutomationEventType& event);
 QString phrase(const AutomationStepKind& kind);
 QString phrase(const AutomationOperator& op);
-QString phrase(const AutomationCondition& condition);
 
-QString sentence(const Automation& rule);
-QString sentence(const AutomationInput& input);
-
-// The first problem with the steps of a rule being edited, as "Step N …"; none when they pass.
-std::optional<QString> problem(const AutomationInput& input, const QList<AutomationConnectionOption>& connections);
-
-// One line for a run: what its steps did, or where it stands.
-QString summary(const AutomationRun& run);
+// Automation::sentence, AutomationInput::sentence and ::problem, AutomationCondition::phrase and
+// AutomationRun::summary are defined with these texts.
 
 }  // namespace velmora

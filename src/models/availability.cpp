@@ -81,7 +81,7 @@ QString AvailabilityOverride::label() const {
     return u"Not available"_s;
 }
 
-std::optional<QDateTime> AvailabilityOverride::day(const QTimeZone& zone) const {
+std::optional<QDateTime> AvailabilityOverride::dayIn(const QTimeZone& zone) const {
     const QList<qint64> numbers = numbersIn(date, u'-');
     if (numbers.size() != 3) return std::nullopt;
     // Out-of-range months and days roll over, as a calendar does with loose components.

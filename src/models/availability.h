@@ -46,7 +46,7 @@ struct AvailabilityOverride {
 
     QString label() const;  // "10:00 to 14:00" or "Not available"
     // The start of that day in the given zone; none when the text does not hold three numbers.
-    std::optional<QDateTime> day(const QTimeZone& zone) const;
+    std::optional<QDateTime> dayIn(const QTimeZone& zone) const;
 
     static AvailabilityOverride fromJson(const JsonIn& in);
     void toJson(JsonOut& out) const;

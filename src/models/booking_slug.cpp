@@ -39,14 +39,14 @@ QString BookingSlug::normalize(const QString& text) {
     return slug.left(maxLength);
 }
 
-std::optional<QString> BookingSlug::problem(const QString& text) {
+std::optional<QString> BookingSlug::problemFor(const QString& text) {
     const QString slug = withoutTrailingDashes(normalize(text));
     if (slug.isEmpty()) return u"Give the link an address, or it has no page."_s;
     if (slug.size() < minLength) return u"Use at least "_s + QString::number(minLength) + u" characters."_s;
     return std::nullopt;
 }
 
-QString BookingSlug::suggestion(const QString& title) {
+QString BookingSlug::suggestionFrom(const QString& title) {
     static constexpr qsizetype baseLength = 43;
     static const QString alphabet = u"abcdefghijklmnopqrstuvwxyz0123456789"_s;
     QString base = withoutTrailingDashes(normalize(title));

@@ -14,9 +14,9 @@ struct BookingSlug {
     // a-z, 0-9 and single dashes, at most 48 long, no leading dash; a trailing dash stays so
     // that an address being typed keeps it until the next character arrives.
     static QString normalize(const QString& text);
-    static std::optional<QString> problem(const QString& text);
+    static std::optional<QString> problemFor(const QString& text);
     // The title's address (cut to 43 characters, "meeting" when empty) + "-" + 4 random characters.
-    static QString suggestion(const QString& title);
+    static QString suggestionFrom(const QString& title);
 };
 
 }  // namespace velmora

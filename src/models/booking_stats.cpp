@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace velmora {
 
-BookingLinkStats BookingLinkStats::of(const QList<Booking>& bookings, const QDateTime& now) {
+BookingLinkStats BookingLinkStats::fromBookings(const QList<Booking>& bookings, const QDateTime& now) {
     BookingLinkStats stats;
     std::array<qint64, 8> bars{};
     for (const Booking& booking : bookings) {

@@ -33,7 +33,7 @@ struct BookingLinkStats {
     std::optional<QDateTime> lastBookingAt;
     QList<Week> weekly;  // always 8 bars, oldest first
 
-    static BookingLinkStats of(const QList<Booking>& bookings, const QDateTime& now);
+    static BookingLinkStats fromBookings(const QList<Booking>& bookings, const QDateTime& now);
     // Change of the last 30 days against the 30 before, in whole percent; none without a base.
     std::optional<qint64> trendPercent() const;
 

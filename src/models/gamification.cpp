@@ -139,7 +139,7 @@ ActivityFeedItem ActivityFeedItem::fromRow(const ActivityEventRow& row, const st
     };
 }
 
-QList<ActivityFeedItem> ActivityFeedItem::items(const QList<ActivityEventRow>& rows, const std::optional<QUuid>& currentUserId) {
+QList<ActivityFeedItem> ActivityFeedItem::itemsFrom(const QList<ActivityEventRow>& rows, const std::optional<QUuid>& currentUserId) {
     QList<ActivityFeedItem> out;
     out.reserve(rows.size());
     for (const auto& row : rows) out.append(fromRow(row, currentUserId));

@@ -123,7 +123,7 @@ struct ActivityFeedItem {
     QList<ReactionSummary> reactions;  // grouped by emoji, first-seen order
 
     static ActivityFeedItem fromRow(const ActivityEventRow& row, const std::optional<QUuid>& currentUserId);
-    static QList<ActivityFeedItem> items(const QList<ActivityEventRow>& rows, const std::optional<QUuid>& currentUserId);
+    static QList<ActivityFeedItem> itemsFrom(const QList<ActivityEventRow>& rows, const std::optional<QUuid>& currentUserId);
 
     QString emoji() const;
     QString summary() const;

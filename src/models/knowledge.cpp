@@ -128,7 +128,7 @@ qint64 KnowledgeTag::editDistance(const QString& a, const QString& b, qint64 lim
     return previous[std::size_t(m)];
 }
 
-std::optional<KnowledgeTag> KnowledgeTag::nearDuplicate(const QString& typed, const QList<KnowledgeTag>& tags) {
+std::optional<KnowledgeTag> KnowledgeTag::nearDuplicateOf(const QString& typed, const QList<KnowledgeTag>& tags) {
     const QString slug = makeSlug(typed);
     if (slug.size() < 5) return std::nullopt;
     const qint64 limit = slug.size() < 9 ? 1 : 2;

@@ -56,7 +56,7 @@ struct KnowledgeTag {
     // Lower-case ASCII letters and digits joined by single "-": "Café Menu" gives "cafe-menu".
     static QString makeSlug(const QString& name);
     // The tag the typed name most likely meant, or none (also none when the slug exists).
-    static std::optional<KnowledgeTag> nearDuplicate(const QString& typed, const QList<KnowledgeTag>& tags);
+    static std::optional<KnowledgeTag> nearDuplicateOf(const QString& typed, const QList<KnowledgeTag>& tags);
     // Edit distance over user-perceived characters; any value above `limit` means "too far".
     static qint64 editDistance(const QString& a, const QString& b, qint64 limit);
 

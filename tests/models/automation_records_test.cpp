@@ -209,7 +209,7 @@ TEST(AutomationText, SchedulesAndConditions) {
     };
     for (const auto& [c, text] : conditions) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(phrase(c), text);
+        EXPECT_EQ(c.phrase(), text);
     }
 }
 
@@ -217,26 +217,26 @@ TEST(AutomationText, Sentences) {
     AutomationInput finished = AutomationInput::blank();
     finished.conditions = {condition("task.priority", op(AutomationOperatorCase::eq), u"high"_s)};
     finished.steps = {step(AutomationStepKindCase::notify)};
-    EXPECT_EQ(sentence(finished), u"When a task is finished and priority is high, tell somebody."_s);
+    EXPECT_EQ(finished.sentence(), u"When a task is finished and priority is high, tell somebody."_s);
 
     AutomationInput weekly = AutomationInput::blank();
     weekly.triggerType = AutomationTriggerType::schedule;
     weekly.scheduleKind = AutomationScheduleKind::weekly;
     weekly.steps = {step(AutomationStepKindCase::createTask), step(AutomationStepKindCase::runAiMember)};
-    EXPECT_EQ(sentence(weekly), u"Running every Monday at 09:00, create a task, then hand it to an ai teammate."_s);
+    EXPECT_EQ(weekly.sentence(), u"Running every Monday at 09:00, create a task, then hand it to an ai teammate."_s);
 
     AutomationInput hook = AutomationInput::blank();
     hook.triggerType = AutomationTriggerType::webhook;
     hook.steps = {step(AutomationStepKindCase::callConnection)};
-    EXPECT_EQ(sentence(hook), u"When something calls this rule URL, call a service you have connected."_s);
+    EXPECT_EQ(hook.sentence(), u"When something calls this rule URL, call a service you have connected."_s);
 
     AutomationInput unknown = finished;
     unknown.conditions.clear();
     unknown.eventType = AutomationEventType::fromRaw(u"Task.Moved"_s);
     unknown.steps = {decode<AutomationStep>(R"({"type":"Loop"})")};
-    EXPECT_EQ(sentence(unknown), u"When task.moved, loop."_s);
+    EXPECT_EQ(unknown.sentence(), u"When task.moved, loop."_s);
     unknown.eventType.reset();
-    EXPECT_EQ(sentence(unknown), u"When something happens, loop."_s);
+    EXPECT_EQ(unknown.sentence(), u"When something happens, loop."_s);
 }
 
 TEST(AutomationText, StepCheck) {
@@ -304,14 +304,14 @@ TEST(AutomationText, StepCheck) {
         input.triggerType = c.trigger;
         input.eventType = c.eventCase ? std::optional(event(*c.eventCase)) : std::nullopt;
         input.steps = c.steps;
-        EXPECT_EQ(problem(input, {readOnly}), c.problem);
+        EXPECT_EQ(input.problem({readOnly}), c.problem);
     }
     AutomationInput unlisted = AutomationInput::blank();
     unlisted.triggerType = T::schedule;
     unlisted.steps = {call(AutomationMethod::delete_)};
-    EXPECT_EQ(problem(unlisted, {}), std::nullopt);
+    EXPECT_EQ(unlisted.problem({}), std::nullopt);
     unlisted.steps[0].connectionId.reset();
-    EXPECT_EQ(problem(unlisted, {}), u"Step 1 needs a connection."_s);
+    EXPECT_EQ(unlisted.problem({}), u"Step 1 needs a connection."_s);
 }
 
 // ---- runs -----------------------------------------------------------------------------
@@ -327,7 +327,7 @@ TEST(AutomationRun, DecodingAndSummary) {
     EXPECT_EQ(bare.depth, 0);
     EXPECT_EQ(bare.createdAt, kNow);
     EXPECT_FALSE(bare.automationName);
-    EXPECT_EQ(summary(bare), u"queued"_s);
+    EXPECT_EQ(bare.summary(), u"queued"_s);
 
     for (const char* unreadable : {R"(,"steps_log":"x")", R"(,"steps_log":[{"type":"a"},{"ok":"no"}])", R"(,"automation":null)",
                                    R"(,"automation":{})", R"(,"automation":{"name":3})", R"(,"status":"paused")"}) {
@@ -343,10 +343,10 @@ TEST(AutomationRun, DecodingAndSummary) {
 
     const AutomationRun logged = run(R"(,"status":"done","steps_log":[{"type":"create_task","result":"Created the task"},
         {"type":"notify","ok":false},{"type":"call_connection","result":""},{}])");
-    EXPECT_EQ(summary(logged), u"Created the task, notify failed, call_connection, "_s);
+    EXPECT_EQ(logged.summary(), u"Created the task, notify failed, call_connection, "_s);
     AutomationRun waiting = logged;
     waiting.status = AutomationRunStatus::awaiting;
-    EXPECT_EQ(summary(waiting), u"waiting for somebody to say yes"_s);
+    EXPECT_EQ(waiting.summary(), u"waiting for somebody to say yes"_s);
     EXPECT_TRUE(run(R"(,"created_at":"2025-01-01T00:00:00Z")") == run(R"(,"created_at":"2025-01-01T00:00:00Z")"));
 
     const AutomationStepLog entry = decode<AutomationStepLog>("{}");

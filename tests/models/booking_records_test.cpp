@@ -232,7 +232,7 @@ TEST(Availability, RulesAndOverrides) {
         SCOPED_TRACE(text.toStdString());
         AvailabilityOverride o = open;
         o.date = text;
-        EXPECT_EQ(o.day(berlin), day);
+        EXPECT_EQ(o.dayIn(berlin), day);
     }
 }
 
@@ -259,7 +259,7 @@ TEST(BookingSlug, NormaliseAndRefuse) {
     };
     for (const auto& [text, message] : refused) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(BookingSlug::problem(text), message);
+        EXPECT_EQ(BookingSlug::problemFor(text), message);
     }
 }
 
@@ -279,7 +279,7 @@ TEST(BookingSlug, Suggestions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
-        const QString suggestion = BookingSlug::suggestion(c.title);
+        const QString suggestion = BookingSlug::suggestionFrom(c.title);
         const auto match = tail.match(suggestion);
         ASSERT_TRUE(match.hasMatch()) << suggestion.toStdString();
         EXPECT_EQ(match.captured(1), c.base);
@@ -300,7 +300,7 @@ Booking made(qint64 ageSeconds, const char* status = "confirmed", qint64 startOf
 }  // namespace
 
 TEST(BookingStats, Counts) {
-    const BookingLinkStats none = BookingLinkStats::of({}, kNow);
+    const BookingLinkStats none = BookingLinkStats::fromBookings({}, kNow);
     EXPECT_EQ(none.total + none.last30, 0);
     ASSERT_EQ(none.weekly.size(), 8);
     EXPECT_EQ(none.weekly.front(), (BookingLinkStats::Week{0, u"7w"_s, 0}));
@@ -312,7 +312,7 @@ TEST(BookingStats, Counts) {
     noDate.createdAt.reset();
     const QList<Booking> bookings{made(day, "cancelled"),          made(30 * day),      made(60 * day, "Cancelled", -60),
                                   made(56 * day),                  made(56 * day - 3600), made(-3600), noDate};
-    const BookingLinkStats stats = BookingLinkStats::of(bookings, kNow);
+    const BookingLinkStats stats = BookingLinkStats::fromBookings(bookings, kNow);
     EXPECT_EQ(stats.total, 7);
     EXPECT_EQ(stats.cancelled, 1);
     EXPECT_EQ(stats.confirmed, 6);

@@ -116,7 +116,7 @@ TEST(KnowledgeTag, NearDuplicates) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto found = KnowledgeTag::nearDuplicate(c.typed, c.tags);
+        const auto found = KnowledgeTag::nearDuplicateOf(c.typed, c.tags);
         EXPECT_EQ(found ? std::optional<QString>(found->slug) : std::nullopt, c.expected);
     }
     EXPECT_EQ(KnowledgeTag::editDistance(u"abc"_s, u"abcdef"_s, 2), 3);

@@ -58,7 +58,7 @@ TEST(Gamification, ReactionsGroupedInFirstSeenOrder) {
               (QList<ReactionSummary>{{u"👍"_s, 2, true}, {u"🎉"_s, 1, true}}));
     EXPECT_EQ(ActivityFeedItem::fromRow(row, std::nullopt).reactions,
               (QList<ReactionSummary>{{u"👍"_s, 2, false}, {u"🎉"_s, 1, false}}));
-    EXPECT_TRUE(ActivityFeedItem::items({eventRow(R"({"id":"11111111-1111-4111-8111-111111111111","type":"x","reactions":null})")}, kA)
+    EXPECT_TRUE(ActivityFeedItem::itemsFrom({eventRow(R"({"id":"11111111-1111-4111-8111-111111111111","type":"x","reactions":null})")}, kA)
                     .front()
                     .reactions.isEmpty());
 }
