@@ -18,8 +18,9 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 }  // namespace
 
-DesktopNotifications::DesktopNotifications(QObject* parent) : QObject(parent) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+DesktopNotifications::DesktopNotifications(QDBusConnection connection, QObject* parent)
+    : QObject(parent), bus_(std::move(connection)) {
+    QDBusConnection& bus = bus_;
     if (!bus.isConnected() || !bus.interface()) return;
     const auto registered = bus.interface()->isServiceRegistered(kService);
     const auto activatable = bus.interface()->activatableServiceNames();
@@ -31,7 +32,7 @@ DesktopNotifications::DesktopNotifications(QObject* parent) : QObject(parent) {
 }
 
 DesktopNotifications& DesktopNotifications::shared() {
-    static DesktopNotifications* instance = new DesktopNotifications(QCoreApplication::instance());
+    static DesktopNotifications* instance = new DesktopNotifications(QDBusConnection::sessionBus(), QCoreApplication::instance());
     return *instance;
 }
 
@@ -48,7 +49,7 @@ void DesktopNotifications::show(const DesktopNotification& notification, std::fu
     call << QCoreApplication::applicationName() << serverIds_.value(notification.identifier, 0u)
          << notification.iconName << notification.title << notification.body << actions << hints
          << notification.timeoutMs;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     const QString identifier = notification.identifier;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, identifier, shown = std::move(shown)](QDBusPendingCallWatcher* w) {
@@ -71,7 +72,7 @@ void DesktopNotifications::close(const QString& identifier) {
     if (it == serverIds_.end() || !available_) return;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
     call << *it;
-    QDBusConnection::sessionBus().asyncCall(call);
+    bus_.asyncCall(call);
 }
 
 void DesktopNotifications::onActionInvoked(uint id, const QString& actionKey) {

@@ -3,6 +3,7 @@
 // action buttons. Notifications are named by the caller's identifier; the service's own numbers
 // stay inside. Without a session bus or a notification service the notifier says so
 // (isAvailable false) and drops what it is asked to show.
+#include <QDBusConnection>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -28,7 +29,7 @@ struct DesktopNotification {
 class DesktopNotifications : public QObject {
     Q_OBJECT
 public:
-    explicit DesktopNotifications(QObject* parent = nullptr);
+    explicit DesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     static DesktopNotifications& shared();
 
@@ -51,6 +52,7 @@ private slots:
     void onClosed(uint id, uint reason);
 
 private:
+    QDBusConnection bus_;
     bool available_ = false;
     QHash<QString, uint> serverIds_;
     QHash<uint, QString> identifiers_;

@@ -62,16 +62,15 @@ QStringList LaunchRequest::toArguments() const {
     return arguments;
 }
 
-SingleInstance::SingleInstance(QString key, Transport transport, QObject* parent)
-    : QObject(parent), key_(std::move(key)), transport_(transport) {
+SingleInstance::SingleInstance(QString key, Transport transport, QDBusConnection bus, QObject* parent)
+    : QObject(parent), key_(std::move(key)), transport_(transport), bus_(std::move(bus)) {
     qRegisterMetaType<LaunchRequest>();
 }
 
 SingleInstance::~SingleInstance() {
     if (primary_ && active_ == Transport::dbus) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterObject(objectPath);
-        bus.unregisterService(key_);
+        bus_.unregisterObject(objectPath);
+        bus_.unregisterService(key_);
     }
 }
 
@@ -80,16 +79,18 @@ QString SingleInstance::socketName() const {
     return key_ + u'-' + QString::number(::getuid());
 }
 
+bool SingleInstance::usesBus() const {
+    return transport_ == Transport::dbus || (transport_ == Transport::automatic && bus_.isConnected());
+}
+
 bool SingleInstance::claim() {
     if (primary_) return true;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const bool useBus = transport_ == Transport::dbus || (transport_ == Transport::automatic && bus.isConnected());
-    if (useBus) {
+    if (usesBus()) {
         active_ = Transport::dbus;
-        if (!bus.isConnected() || !bus.registerService(key_)) return false;
+        if (!bus_.isConnected() || !bus_.registerService(key_)) return false;
         auto* endpoint = new DBusEndpoint(this);
-        if (!bus.registerObject(objectPath, endpoint, QDBusConnection::ExportScriptableSlots)) {
-            bus.unregisterService(key_);
+        if (!bus_.registerObject(objectPath, endpoint, QDBusConnection::ExportScriptableSlots)) {
+            bus_.unregisterService(key_);
             delete endpoint;
             return false;
         }
@@ -155,15 +156,15 @@ void SingleInstance::receiveMakeTask(const QString& text) {
 }
 
 bool SingleInstance::sendMessage(const QJsonObject& message) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const bool useBus = transport_ == Transport::dbus || (transport_ == Transport::automatic && bus.isConnected());
-    if (useBus) {
-        if (!bus.isConnected()) return false;
+    if (usesBus()) {
+        if (!bus_.isConnected()) return false;
         const bool open = message.value(u"kind").toString() == u"open";
-        QDBusMessage call = QDBusMessage::createMethodCall(key_, objectPath, key_, open ? QStringLiteral("Open") : QStringLiteral("MakeTask"));
+        QDBusMessage call = QDBusMessage::createMethodCall(key_, objectPath, interfaceName,
+                                                           open ? QStringLiteral("Open") : QStringLiteral("MakeTask"));
         if (open) call << message.value(u"arguments").toVariant().toStringList();
         else call << message.value(u"text").toString();
-        const QDBusMessage reply = bus.call(call, QDBus::Block, kConnectTimeoutMs);
+        // Events keep flowing while waiting, so a running instance in this same process can answer.
+        const QDBusMessage reply = bus_.call(call, QDBus::BlockWithGui, kConnectTimeoutMs);
         return reply.type() == QDBusMessage::ReplyMessage;
     }
     QLocalSocket socket;

@@ -3,6 +3,7 @@
 // when there is one, else a local socket only this user can reach); a later launch hands its
 // URLs and files to the running instance and exits. The running instance also answers the
 // desktop's "make a task from this text" call (the D-Bus method MakeTask).
+#include <QDBusConnection>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -34,9 +35,11 @@ public:
 
     static inline const QString defaultKey = QStringLiteral("com.velmora.Velmora");
     static inline const QString objectPath = QStringLiteral("/com/velmora/Velmora");
+    static inline const QString interfaceName = QStringLiteral("com.velmora.Velmora");
 
     // `key` names the instance (the bus name, and the socket name with the user's id).
-    explicit SingleInstance(QString key = defaultKey, Transport transport = Transport::automatic, QObject* parent = nullptr);
+    explicit SingleInstance(QString key = defaultKey, Transport transport = Transport::automatic,
+                            QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Becomes the running instance when none is; true when this object now is it.
@@ -64,8 +67,11 @@ private:
     void acceptConnection();
     QString socketName() const;
 
+    bool usesBus() const;
+
     QString key_;
     Transport transport_;
+    QDBusConnection bus_;
     Transport active_ = Transport::automatic;
     bool primary_ = false;
     QLocalServer* server_ = nullptr;

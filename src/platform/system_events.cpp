@@ -5,13 +5,11 @@
 
 namespace velmora {
 
-SystemEvents::SystemEvents(QObject* parent) : QObject(parent) {
-    QDBusConnection system = QDBusConnection::systemBus();
+SystemEvents::SystemEvents(QDBusConnection system, QDBusConnection session, QObject* parent) : QObject(parent) {
     if (system.isConnected())
         sleepAvailable_ = system.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
                                          QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
                                          this, SLOT(prepareForSleep(bool)));
-    QDBusConnection session = QDBusConnection::sessionBus();
     if (session.isConnected()) {
         const bool freedesktop = session.connect(QString(), QStringLiteral("/org/freedesktop/ScreenSaver"),
                                                  QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"),
@@ -23,7 +21,7 @@ SystemEvents::SystemEvents(QObject* parent) : QObject(parent) {
 }
 
 SystemEvents& SystemEvents::shared() {
-    static SystemEvents* instance = new SystemEvents(QCoreApplication::instance());
+    static SystemEvents* instance = new SystemEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), QCoreApplication::instance());
     return *instance;
 }
 

@@ -2,6 +2,7 @@
 // Sleep, wake and screen lock of the machine: logind's PrepareForSleep on the system bus and the
 // screen saver's ActiveChanged on the session bus. Without the buses the object says it is
 // unavailable and never signals.
+#include <QDBusConnection>
 #include <QObject>
 
 namespace velmora {
@@ -9,7 +10,8 @@ namespace velmora {
 class SystemEvents : public QObject {
     Q_OBJECT
 public:
-    explicit SystemEvents(QObject* parent = nullptr);
+    explicit SystemEvents(QDBusConnection systemBus = QDBusConnection::systemBus(),
+                          QDBusConnection sessionBus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     static SystemEvents& shared();
 
     bool isSleepAvailable() const { return sleepAvailable_; }

@@ -36,8 +36,7 @@ std::optional<ColorScheme> schemeFromPortal(const QVariant& value) {
     return std::nullopt;
 }
 
-std::optional<QVariant> readSetting(const QString& group, const QString& key) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+std::optional<QVariant> readSetting(QDBusConnection& bus, const QString& group, const QString& key) {
     if (!bus.isConnected()) return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
     call << group << key;
@@ -47,16 +46,15 @@ std::optional<QVariant> readSetting(const QString& group, const QString& key) {
 }
 }  // namespace
 
-ThemeService::ThemeService(QObject* parent) : QObject(parent) {
+ThemeService::ThemeService(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
     readPortal();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected())
-        bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+    if (bus_.isConnected())
+        bus_.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
                     SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
 }
 
 ThemeService& ThemeService::shared() {
-    static ThemeService* instance = new ThemeService(qApp);
+    static ThemeService* instance = new ThemeService(QDBusConnection::sessionBus(), qApp);
     return *instance;
 }
 
@@ -65,8 +63,8 @@ AppearancePreference ThemeService::preferenceFromText(const QString& text) {
 }
 
 void ThemeService::readPortal() {
-    if (const auto value = readSetting(kAppearanceGroup, kColorSchemeKey)) systemScheme_ = schemeFromPortal(*value);
-    if (const auto value = readSetting(kInterfaceGroup, kAnimationsKey); value && value->typeId() == QMetaType::Bool)
+    if (const auto value = readSetting(bus_, kAppearanceGroup, kColorSchemeKey)) systemScheme_ = schemeFromPortal(*value);
+    if (const auto value = readSetting(bus_, kInterfaceGroup, kAnimationsKey); value && value->typeId() == QMetaType::Bool)
         reduceMotion_ = !value->toBool();
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/enum_table.h"
 
 #include <QObject>
+#include <QDBusConnection>
 #include <QDBusVariant>
 #include <QPalette>
 #include <array>
@@ -28,7 +29,7 @@ class ThemeService : public QObject {
     Q_OBJECT
 public:
     // Reads the portal once and follows its changes when a session bus is present.
-    explicit ThemeService(QObject* parent = nullptr);
+    explicit ThemeService(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     // The app-wide service (created on first use).
     static ThemeService& shared();
@@ -67,6 +68,7 @@ private:
     void readPortal();
     void update(std::function<void()> change);
 
+    QDBusConnection bus_;
     AppearancePreference preference_ = AppearancePreference::light;
     std::optional<ColorScheme> systemScheme_;
     bool reduceMotion_ = false;

@@ -1,4 +1,5 @@
 #include "platform/single_instance.h"
+#include "private_bus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,12 +11,6 @@ namespace {
 
 QString uniqueKey() { return QStringLiteral("velmora-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
-// Runs the event loop until the condition holds; the hand-off needs a few turns of it.
-template <class F>
-bool pumpUntil(F done) {
-    for (int i = 0; i < 1000 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 TEST(LaunchRequest, ReadsLinksAndFilesFromArguments) {
     const LaunchRequest request = LaunchRequest::fromArguments(
@@ -47,11 +42,11 @@ TEST(SingleInstance, SecondLaunchHandsItsRequestToTheFirstOverALocalSocket) {
     request.urls = {QUrl(QStringLiteral("velmora://auth-callback?code=abc"))};
     request.files = {QStringLiteral("/tmp/dropped file.txt")};
     ASSERT_TRUE(second.handOff(request));
-    ASSERT_TRUE(pumpUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(test::runUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received.front(), request);
 
     ASSERT_TRUE(second.sendMakeTask(QStringLiteral("Call the printer about the quote")));
-    ASSERT_TRUE(pumpUntil([&] { return !texts.isEmpty(); }));
+    ASSERT_TRUE(test::runUntil([&] { return !texts.isEmpty(); }));
     EXPECT_EQ(texts, QStringList{QStringLiteral("Call the printer about the quote")});
 }
 
