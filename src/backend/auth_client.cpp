@@ -271,6 +271,18 @@ QCoro::Task<AuthSession> AuthClient::session() {
     std::rethrow_exception(error);
 }
 
+void AuthClient::refreshIfDue() {
+    if (initialized_ && session_ && !refreshing_ && isDue(*session_)) refreshQuietly();
+}
+
+QCoro::Task<void> AuthClient::refreshQuietly() {
+    try {
+        co_await refreshCurrent();
+    } catch (const std::exception&) {
+        // A refusal has ended the session; anything else leaves it for the next tick.
+    }
+}
+
 void AuthClient::startAutoRefresh() {
     if (!session_ || refreshLoop_ == sessionGeneration_) return;
     refreshLoopStop_.cancel();

@@ -86,6 +86,9 @@ public:
     QString accessToken() const;
     // A usable session, refreshed first when it is due; throws AuthError(sessionMissing).
     QCoro::Task<AuthSession> session();
+    // Starts a refresh in the background when the session is due and none is running (for
+    // callers that cannot wait, e.g. after the computer woke from sleep between two ticks).
+    void refreshIfDue();
 
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
     QCoro::Task<AuthSignUpResult> signUp(QString email, QString password, QJsonObject data = {});
@@ -118,6 +121,7 @@ private:
     QCoro::Task<void> dropSession();
     void emitEvent(AuthChangeEvent event);
     QCoro::Task<AuthSession> refreshCurrent();
+    QCoro::Task<void> refreshQuietly();
     void startAutoRefresh();
     QCoro::Task<void> autoRefreshLoop(quint64 generation, CancellationToken stop);
     bool isDue(const AuthSession& session) const;

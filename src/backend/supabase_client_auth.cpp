@@ -14,7 +14,9 @@ public:
     explicit AuthTokenSource(AuthClient* auth) : auth_(auth) {}
     QString accessToken() const override {
         if (!auth_ || !auth_->currentSession()) return {};
-        return auth_->currentSession()->accessToken;
+        // This request still goes with the token at hand; the next ones get the fresh one.
+        auth_->refreshIfDue();
+        return auth_->currentSession() ? auth_->currentSession()->accessToken : QString();
     }
 
 private:

@@ -477,6 +477,16 @@ TEST(SupabaseClientAuthTest, RequestsAndRealtimeCarryTheSessionToken) {
     EXPECT_EQ(client.bearerToken(), u"a2"_s);
     EXPECT_EQ(realtime.accessToken(), u"a2"_s);
 
+    // Asked for a token that is due (the computer slept through the ticks): a refresh starts.
+    clock.set(clock.now().addSecs(3600));
+    transport->enqueue(200, sessionReply(u"a3"_s, u"r3"_s));
+    transport->clear();
+    client.bearerToken();
+    drain();
+    ASSERT_EQ(transport->requests().size(), 1);
+    EXPECT_EQ(transport->requests()[0].url.query(), u"grant_type=refresh_token"_s);
+    EXPECT_EQ(client.bearerToken(), u"a3"_s);
+
     transport->enqueue(204, {});
     run(client.auth().signOut());
     EXPECT_EQ(client.bearerToken(), kAnon);
