@@ -1,23 +1,7 @@
--- Accounts, sessions and refresh tokens of the local auth service, and the helpers row-level
--- security policies use to read the caller's identity from the request's JWT claims.
+-- Accounts, sessions, refresh tokens and PKCE sign-ins of the local auth service.
 
-create extension if not exists pgcrypto;
-
-create schema if not exists auth;
-
-do $$
-begin
-  if not exists (select 1 from pg_roles where rolname = 'anon') then
-    create role anon nologin noinherit;
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'authenticated') then
-    create role authenticated nologin noinherit;
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'service_role') then
-    create role service_role nologin noinherit bypassrls;
-  end if;
-end
-$$;
+-- The request roles, pgcrypto (schema extensions) and auth.jwt()/uid()/role() come from the
+-- platform migration.
 
 create table if not exists auth.users (
   id uuid primary key default gen_random_uuid(),
@@ -65,26 +49,9 @@ create table if not exists auth.flow_state (
   created_at timestamptz not null default now()
 );
 
--- The caller's claims as set by the gateway for the current transaction.
-create or replace function auth.jwt() returns jsonb
-language sql stable as $$
-  select coalesce(nullif(current_setting('request.jwt.claims', true), ''), '{}')::jsonb
-$$;
-
-create or replace function auth.uid() returns uuid
-language sql stable as $$
-  select nullif(coalesce(auth.jwt() ->> 'sub', current_setting('request.jwt.claim.sub', true)), '')::uuid
-$$;
-
-create or replace function auth.role() returns text
-language sql stable as $$
-  select coalesce(auth.jwt() ->> 'role', current_setting('request.jwt.claim.role', true))
-$$;
-
 create or replace function auth.email() returns text
 language sql stable as $$
   select auth.jwt() ->> 'email'
 $$;
 
-grant usage on schema auth to anon, authenticated, service_role;
-grant execute on function auth.jwt(), auth.uid(), auth.role(), auth.email() to anon, authenticated, service_role;
+grant execute on function auth.email() to anon, authenticated, service_role;

@@ -72,9 +72,10 @@ begin
 end
 $$;
 
--- A deleted row can no longer be looked up. Its old values decide instead: the caller's own row
--- (user_id), a row of a workspace the caller belongs to (workspace_id), or a row hanging off a
--- task or a chat room the caller can still see. Anything else goes to the service role only.
+-- A deleted row can no longer be looked up. Its old values decide instead, first match wins: a
+-- row of a workspace the caller belongs to (workspace_id), the caller's own row (user_id), or a
+-- row hanging off a task, project or chat room of such a workspace. Anything else goes to the
+-- service role only.
 create or replace function realtime.old_row_visible(record jsonb) returns boolean
 language plpgsql stable security definer set search_path = pg_catalog as $$
 declare
@@ -94,10 +95,19 @@ begin
     return (record ->> 'user_id')::uuid = caller;
   end if;
   if record ? 'task_id' and record ->> 'task_id' is not null and to_regclass('public.tasks') is not null
+     and to_regclass('public.projects') is not null
      and to_regclass('public.workspace_members') is not null then
-    execute 'select exists(select 1 from public.tasks t join public.workspace_members m on m.workspace_id = t.workspace_id
+    execute 'select exists(select 1 from public.tasks t join public.projects p on p.id = t.project_id
+                            join public.workspace_members m on m.workspace_id = p.workspace_id
                             where t.id = $1::uuid and m.user_id = $2)'
       into found using record ->> 'task_id', caller;
+    return found;
+  end if;
+  if record ? 'project_id' and record ->> 'project_id' is not null and to_regclass('public.projects') is not null
+     and to_regclass('public.workspace_members') is not null then
+    execute 'select exists(select 1 from public.projects p join public.workspace_members m on m.workspace_id = p.workspace_id
+                            where p.id = $1::uuid and m.user_id = $2)'
+      into found using record ->> 'project_id', caller;
     return found;
   end if;
   if record ? 'channel_id' and record ->> 'channel_id' is not null

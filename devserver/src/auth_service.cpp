@@ -174,7 +174,7 @@ HttpResponse AuthService::signUp(const HttpRequest& request) {
         const SqlResult r = context_.database.exec(uR"(
 with u as (
   insert into auth.users (email, encrypted_password, raw_user_meta_data, email_confirmed_at, last_sign_in_at)
-  values ($1, crypt($2, gen_salt('bf')), $3::jsonb, now(), now()) returning id),
+  values ($1, extensions.crypt($2, extensions.gen_salt('bf')), $3::jsonb, now(), now()) returning id),
 s as (insert into auth.sessions (user_id) select id from u returning id, user_id),
 t as (insert into auth.refresh_tokens (token_hash, user_id, session_id) select $4, user_id, id from s)
 select user_id, id from s)"_s,
@@ -209,7 +209,7 @@ HttpResponse AuthService::passwordGrant(const QJsonObject& body) {
 with u as (
   select id from auth.users
   where lower(email) = lower($1) and encrypted_password is not null
-    and encrypted_password = crypt($2, encrypted_password)),
+    and encrypted_password = extensions.crypt($2, encrypted_password)),
 s as (insert into auth.sessions (user_id) select id from u returning id, user_id),
 t as (insert into auth.refresh_tokens (token_hash, user_id, session_id) select $3, user_id, id from s),
 seen as (update auth.users set last_sign_in_at = now() where id in (select id from u))
@@ -349,7 +349,7 @@ HttpResponse AuthService::updateUser(const HttpRequest& request) {
 update auth.users set
   raw_user_meta_data = raw_user_meta_data || coalesce($2::jsonb, '{}'::jsonb),
   email = coalesce($3, email),
-  encrypted_password = case when $4::text is null then encrypted_password else crypt($4, gen_salt('bf')) end,
+  encrypted_password = case when $4::text is null then encrypted_password else extensions.crypt($4, extensions.gen_salt('bf')) end,
   updated_at = now()
 where id = $1::uuid)"_s,
                                {sub,
@@ -393,7 +393,7 @@ HttpResponse AuthService::consentPage(const HttpRequest& request) {
         return apiError(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
     const QString page = uR"(<!doctype html>
 <html><head><meta charset="utf-8"><title>Sign in with %1 (local)</title>
-<style>body{font-family:sans-serif;max-width:28rem;margin:4rem auto}input{width:100%%;padding:.4rem}
+<style>body{font-family:sans-serif;max-width:28rem;margin:4rem auto}input{width:100%;padding:.4rem}
 button{margin-top:1rem;padding:.4rem 1rem}</style></head>
 <body><h1>Sign in with %1</h1>
 <p>This is the local backend's stand-in for the provider's consent page. Enter the e-mail address of

@@ -1,0 +1,235 @@
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include "auth_service.h"
+#include "devserver/services_test_support.h"
+#include "jwt.h"
+
+using namespace velmora::test;
+using velmora::devserver::AuthService;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+HttpReply passwordGrant(const QString& email, const QString& password) {
+    return httpCall("POST", u"/auth/v1/token?grant_type=password"_s, apiHeaders(),
+                    json({{u"email"_s, email}, {u"password"_s, password}}));
+}
+
+HttpReply refreshGrant(const QString& token) {
+    return httpCall("POST", u"/auth/v1/token?grant_type=refresh_token"_s, apiHeaders(),
+                    json({{u"refresh_token"_s, token}}));
+}
+
+}  // namespace
+
+TEST(AuthService, SignUpSignInRefreshRotationAndLogout) {
+    const TestUser user = signUpUser();
+    ASSERT_FALSE(user.id.isEmpty());
+
+    const HttpReply me = httpCall("GET", u"/auth/v1/user"_s, apiHeaders(user.accessToken));
+    ASSERT_EQ(me.status, 200) << me.body.constData();
+    EXPECT_EQ(me.object().value(u"email"_s).toString(), user.email);
+    EXPECT_EQ(me.object().value(u"aud"_s).toString(), u"authenticated"_s);
+
+    // The address is one account whatever its case.
+    const HttpReply again = httpCall("POST", u"/auth/v1/signup"_s, apiHeaders(),
+                                     json({{u"email"_s, user.email.toUpper()}, {u"password"_s, user.password}}));
+    EXPECT_EQ(again.status, 422);
+    EXPECT_EQ(again.object().value(u"error_code"_s).toString(), u"user_already_exists"_s);
+
+    const HttpReply wrong = passwordGrant(user.email, user.password + u"x"_s);
+    EXPECT_EQ(wrong.status, 400);
+    EXPECT_EQ(wrong.object().value(u"error"_s).toString(), u"invalid_grant"_s);
+    EXPECT_EQ(wrong.object().value(u"error_description"_s).toString(), u"Invalid login credentials"_s);
+
+    const HttpReply signIn = passwordGrant(user.email.toUpper(), user.password);
+    ASSERT_EQ(signIn.status, 200) << signIn.body.constData();
+    const QJsonObject session = signIn.object();
+    EXPECT_EQ(session.value(u"token_type"_s).toString(), u"bearer"_s);
+    EXPECT_EQ(session.value(u"expires_in"_s).toInt(), 3600);
+    EXPECT_EQ(session.value(u"user"_s).toObject().value(u"id"_s).toString(), user.id);
+    const QString firstRefresh = session.value(u"refresh_token"_s).toString();
+
+    const HttpReply rotated = refreshGrant(firstRefresh);
+    ASSERT_EQ(rotated.status, 200) << rotated.body.constData();
+    const QString secondRefresh = rotated.object().value(u"refresh_token"_s).toString();
+    EXPECT_NE(secondRefresh, firstRefresh);
+
+    const HttpReply reused = refreshGrant(firstRefresh);
+    EXPECT_EQ(reused.status, 400);
+    EXPECT_EQ(reused.object().value(u"error_description"_s).toString(), u"Invalid Refresh Token: Already Used"_s);
+    EXPECT_EQ(refreshGrant(u"never-issued"_s).status, 400);
+
+    const QString access = rotated.object().value(u"access_token"_s).toString();
+    const HttpReply out = httpCall("POST", u"/auth/v1/logout?scope=global"_s, apiHeaders(access));
+    EXPECT_EQ(out.status, 204);
+    // Every session of the user is gone: its refresh tokens and the access token's session.
+    EXPECT_EQ(refreshGrant(secondRefresh).status, 400);
+    EXPECT_EQ(httpCall("GET", u"/auth/v1/user"_s, apiHeaders(user.accessToken)).status, 403);
+}
+
+TEST(AuthService, UpdateUserMergesMetadataAndChangesPassword) {
+    const TestUser user = signUpUser();
+    HttpReply r = httpCall("PUT", u"/auth/v1/user"_s, apiHeaders(user.accessToken),
+                           json({{u"data"_s, QJsonObject{{u"full_name"_s, u"Ada"_s}}}}));
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    r = httpCall("PUT", u"/auth/v1/user"_s, apiHeaders(user.accessToken),
+                 json({{u"data"_s, QJsonObject{{u"theme"_s, u"dark"_s}}}, {u"password"_s, u"new-secret-1"_s}}));
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    const QJsonObject metadata = r.object().value(u"user_metadata"_s).toObject();
+    EXPECT_EQ(metadata.value(u"full_name"_s).toString(), u"Ada"_s);
+    EXPECT_EQ(metadata.value(u"theme"_s).toString(), u"dark"_s);
+    EXPECT_EQ(passwordGrant(user.email, user.password).status, 400);
+    EXPECT_EQ(passwordGrant(user.email, u"new-secret-1"_s).status, 200);
+    EXPECT_EQ(httpCall("PUT", u"/auth/v1/user"_s, apiHeaders(user.accessToken), json({{u"password"_s, u"123"_s}})).status,
+              422);
+}
+
+TEST(AuthService, ExpiredForgedAndMalformedTokensAreRefusedEverywhere) {
+    const TestUser user = signUpUser();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QJsonObject claims{{u"sub"_s, user.id},           {u"role"_s, u"authenticated"_s},
+                             {u"aud"_s, u"authenticated"_s}, {u"iat"_s, double(now - 7200)},
+                             {u"exp"_s, double(now - 3600)}};
+    QJsonObject live = claims;
+    live.insert(u"exp"_s, double(now + 3600));
+    const QString expired = signToken(claims);
+    const QString forged = velmora::devserver::Jwt("not-the-secret-not-the-secret-000").sign(live);
+    QString unsigned_ = signToken(live);
+    unsigned_ = unsigned_.left(unsigned_.lastIndexOf(u'.') + 1);
+    const QString noneAlg = u"eyJhbGciOiJub25lIiwidHlwIjoiSldUIn0."_s +
+                            QString::fromLatin1(QJsonDocument(live).toJson(QJsonDocument::Compact).toBase64(
+                                QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
+                            u"."_s;
+
+    struct Endpoint {
+        const char* name;
+        QByteArray method;
+        QString path;
+        QByteArray body;
+    };
+    const std::vector<Endpoint> endpoints{
+        {"current user", "GET", u"/auth/v1/user"_s, {}},
+        {"rest table", "GET", u"/rest/v1/profiles?select=id"_s, {}},
+        {"storage download", "GET", u"/storage/v1/object/authenticated/avatars/%1/a.png"_s.arg(user.id), {}},
+        {"storage upload", "POST", u"/storage/v1/object/avatars/%1/a.png"_s.arg(user.id), "x"},
+        {"edge function", "POST", u"/functions/v1/send-email"_s, R"({"templateId":"t","to":"a@b.c"})"},
+    };
+    const std::vector<std::pair<const char*, QString>> tokens{
+        {"expired", expired}, {"forged", forged}, {"unsigned", unsigned_}, {"alg none", noneAlg}, {"garbage", u"abc"_s}};
+    for (const auto& endpoint : endpoints) {
+        for (const auto& [kind, token] : tokens) {
+            SCOPED_TRACE(std::string(endpoint.name) + " / " + kind);
+            const HttpReply r = httpCall(endpoint.method, endpoint.path,
+                                         {{"apikey", token.toUtf8()}, {"Authorization", "Bearer " + token.toUtf8()}},
+                                         endpoint.body);
+            EXPECT_GE(r.status, 400) << r.body.constData();
+            EXPECT_LT(r.status, 500) << r.body.constData();
+        }
+    }
+}
+
+TEST(AuthService, GooglePkceThroughTheLocalConsentPage) {
+    const QString verifier = u"v-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString challenge = QString::fromLatin1(
+        QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString email = u"g-%1@example.test"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+
+    auto consent = [&](const QString& decision) {
+        const HttpReply start = httpCall(
+            "GET", u"/auth/v1/authorize?provider=google&redirect_to=velmora%3A%2F%2Fauth-callback&code_challenge=%1"
+                   u"&code_challenge_method=s256"_s.arg(challenge));
+        EXPECT_EQ(start.status, 302) << start.body.constData();
+        const QString page = QString::fromUtf8(start.headers.value("location"));
+        const HttpReply form = httpCall("GET", page);
+        EXPECT_EQ(form.status, 200);
+        EXPECT_TRUE(form.body.contains("<form"));
+        const QString flowId = QUrlQuery(QUrl(page)).queryItemValue(u"flow_id"_s);
+        const HttpReply done = httpCall(
+            "POST", u"/auth/v1/consent"_s, {{"Content-Type", "application/x-www-form-urlencoded"}},
+            "flow_id=" + flowId.toUtf8() + "&email=" + QUrl::toPercentEncoding(email) + "&decision=" + decision.toUtf8());
+        EXPECT_EQ(done.status, 302) << done.body.constData();
+        return QUrl(QString::fromUtf8(done.headers.value("location")));
+    };
+    auto exchange = [&](const QString& code, const QString& codeVerifier) {
+        return httpCall("POST", u"/auth/v1/token?grant_type=pkce"_s, apiHeaders(),
+                        json({{u"auth_code"_s, code}, {u"code_verifier"_s, codeVerifier}}));
+    };
+
+    const QUrl denied = consent(u"deny"_s);
+    EXPECT_EQ(denied.scheme(), u"velmora"_s);
+    EXPECT_EQ(QUrlQuery(denied).queryItemValue(u"error"_s), u"access_denied"_s);
+
+    // A wrong verifier spends the code.
+    const QString firstCode = QUrlQuery(consent(u"allow"_s)).queryItemValue(u"code"_s);
+    ASSERT_FALSE(firstCode.isEmpty());
+    EXPECT_EQ(exchange(firstCode, verifier + u"x"_s).status, 403);
+    EXPECT_EQ(exchange(firstCode, verifier).status, 404);
+
+    const QUrl back = consent(u"allow"_s);
+    EXPECT_EQ(back.toString(QUrl::RemoveQuery), u"velmora://auth-callback"_s);
+    const QString code = QUrlQuery(back).queryItemValue(u"code"_s);
+    const HttpReply session = exchange(code, verifier);
+    ASSERT_EQ(session.status, 200) << session.body.constData();
+    const QJsonObject user = session.object().value(u"user"_s).toObject();
+    EXPECT_EQ(user.value(u"email"_s).toString(), email);
+    EXPECT_EQ(user.value(u"app_metadata"_s).toObject().value(u"provider"_s).toString(), u"google"_s);
+    EXPECT_EQ(exchange(code, verifier).status, 404);
+}
+
+TEST(AuthService, AuthorizeRefusesForeignRedirectsAndMissingChallenge) {
+    struct Case {
+        const char* name;
+        QString redirect;
+        bool allowed;
+    };
+    const std::vector<Case> cases{
+        {"app scheme", u"velmora://auth-callback"_s, true},
+        {"loopback ip", u"http://127.0.0.1:53682/callback"_s, true},
+        {"localhost", u"http://localhost:3000/cb"_s, true},
+        {"ipv6 loopback", u"http://[::1]:8080/"_s, true},
+        {"other site", u"https://evil.example/cb"_s, false},
+        {"loopback lookalike", u"http://127.0.0.1.evil.example/"_s, false},
+        {"user info trick", u"http://127.0.0.1@evil.example/"_s, false},
+        {"script", u"javascript:alert(1)"_s, false},
+        {"relative", u"/auth/v1/user"_s, false},
+        {"empty", u""_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AuthService::isAllowedRedirect(c.redirect), c.allowed);
+    }
+    const QString challenge = u"E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"_s;
+    EXPECT_EQ(httpCall("GET", u"/auth/v1/authorize?provider=google&redirect_to=https%3A%2F%2Fevil.example%2F"
+                              u"&code_challenge=%1&code_challenge_method=s256"_s.arg(challenge))
+                  .status,
+              400);
+    EXPECT_EQ(httpCall("GET", u"/auth/v1/authorize?provider=google&redirect_to=velmora%3A%2F%2Fauth-callback"_s).status,
+              400);
+    EXPECT_EQ(httpCall("GET", u"/auth/v1/authorize?provider=github&redirect_to=velmora%3A%2F%2Fauth-callback"
+                              u"&code_challenge=%1&code_challenge_method=s256"_s.arg(challenge))
+                  .status,
+              400);
+}
+
+TEST(AuthService, PkceVerifierRule) {
+    // The worked example of the PKCE standard.
+    const QString verifier = u"dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"_s;
+    const QString challenge = u"E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"_s;
+    EXPECT_TRUE(AuthService::verifierMatches(u"s256"_s, challenge, verifier));
+    EXPECT_TRUE(AuthService::verifierMatches(u"S256"_s, challenge, verifier));
+    EXPECT_FALSE(AuthService::verifierMatches(u"s256"_s, challenge, verifier + u"a"_s));
+    EXPECT_FALSE(AuthService::verifierMatches(u"plain"_s, challenge, verifier));
+    EXPECT_TRUE(AuthService::verifierMatches(u"plain"_s, verifier, verifier));
+    EXPECT_FALSE(AuthService::verifierMatches(u"s256"_s, challenge, u""_s));
+}

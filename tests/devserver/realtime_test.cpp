@@ -1,0 +1,212 @@
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include "devserver/services_test_support.h"
+#include "realtime_service.h"
+
+using namespace velmora::test;
+using velmora::devserver::ChangeBinding;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFeed = u"realtime:velmora:workspace"_s;
+
+QJsonObject tasksBinding() {
+    return {{u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, u"tasks"_s}};
+}
+
+QJsonObject joinPayload(const QString& token, const QJsonArray& bindings, const QString& presenceKey = {}) {
+    return {{u"config"_s, QJsonObject{{u"broadcast"_s, QJsonObject{{u"self"_s, false}}},
+                                      {u"presence"_s, QJsonObject{{u"key"_s, presenceKey}}},
+                                      {u"postgres_changes"_s, bindings}}},
+            {u"access_token"_s, token}};
+}
+
+QString insertTask(const TestUser& user, const QString& projectId, const QString& title) {
+    Headers h = apiHeaders(user.accessToken);
+    h.push_back({"Prefer", "return=representation"});
+    const HttpReply r = httpCall("POST", u"/rest/v1/tasks"_s, h,
+                                 QJsonDocument(QJsonObject{{u"project_id"_s, projectId}, {u"title"_s, title}}).toJson());
+    EXPECT_EQ(r.status, 201) << r.body.constData();
+    return r.array().at(0).toObject().value(u"id"_s).toString();
+}
+
+bool isChange(const QJsonObject& m, const QString& type, const QString& title) {
+    if (m.value(u"event"_s).toString() != u"postgres_changes"_s) return false;
+    const QJsonObject data = m.value(u"payload"_s).toObject().value(u"data"_s).toObject();
+    const QJsonObject row = data.value(type == u"DELETE"_s ? u"old_record"_s : u"record"_s).toObject();
+    return data.value(u"type"_s).toString() == type && row.value(u"title"_s).toString() == title;
+}
+
+bool sawTitle(const RealtimeClient& client, const QString& title) {
+    for (const QJsonObject& m : client.messages())
+        if (QJsonDocument(m).toJson().contains(title.toUtf8())) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(RealtimeBinding, FilterMatching) {
+    const QJsonObject row{{u"id"_s, u"0b7e6f0a-1111-4a4a-9c9c-000000000001"_s},
+                          {u"position"_s, 5},
+                          {u"status"_s, u"todo"_s},
+                          {u"done"_s, false},
+                          {u"note"_s, QJsonValue()}};
+    struct Case {
+        const char* name;
+        QString event, table, filter;
+        QString type;
+        bool parses, matches;
+    };
+    const std::vector<Case> cases{
+        {"all events, no filter", u"*"_s, u"tasks"_s, u""_s, u"UPDATE"_s, true, true},
+        {"other event", u"INSERT"_s, u"tasks"_s, u""_s, u"DELETE"_s, true, false},
+        {"other table", u"*"_s, u"projects"_s, u""_s, u"INSERT"_s, true, false},
+        {"every table", u"*"_s, u"*"_s, u""_s, u"INSERT"_s, true, true},
+        {"uuid in upper case", u"*"_s, u"tasks"_s, u"id=eq.0B7E6F0A-1111-4A4A-9C9C-000000000001"_s, u"INSERT"_s, true, true},
+        {"text eq", u"*"_s, u"tasks"_s, u"status=eq.todo"_s, u"INSERT"_s, true, true},
+        {"text neq", u"*"_s, u"tasks"_s, u"status=neq.todo"_s, u"INSERT"_s, true, false},
+        {"number gt", u"*"_s, u"tasks"_s, u"position=gt.4"_s, u"INSERT"_s, true, true},
+        {"number compares as number", u"*"_s, u"tasks"_s, u"position=lt.10"_s, u"INSERT"_s, true, true},
+        {"number lte", u"*"_s, u"tasks"_s, u"position=lte.4"_s, u"INSERT"_s, true, false},
+        {"bool", u"*"_s, u"tasks"_s, u"done=eq.false"_s, u"INSERT"_s, true, true},
+        {"in list", u"*"_s, u"tasks"_s, u"status=in.(done,todo)"_s, u"INSERT"_s, true, true},
+        {"in list, quoted", u"*"_s, u"tasks"_s, u"status=in.(\"done\",\"later\")"_s, u"INSERT"_s, true, false},
+        {"null never equals", u"*"_s, u"tasks"_s, u"note=eq."_s, u"INSERT"_s, true, false},
+        {"missing column", u"*"_s, u"tasks"_s, u"nope=eq.1"_s, u"INSERT"_s, true, false},
+        {"unknown operator", u"*"_s, u"tasks"_s, u"status=like.todo"_s, u"INSERT"_s, false, false},
+        {"no operator", u"*"_s, u"tasks"_s, u"status"_s, u"INSERT"_s, false, false},
+        {"in without parentheses", u"*"_s, u"tasks"_s, u"status=in.todo"_s, u"INSERT"_s, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeBinding binding;
+        binding.event = c.event;
+        binding.schema = u"public"_s;
+        binding.table = c.table;
+        ASSERT_EQ(binding.setFilter(c.filter), c.parses);
+        if (c.parses) {
+            EXPECT_EQ(binding.matches(c.type, u"public"_s, u"tasks"_s, row), c.matches);
+        }
+    }
+}
+
+class RealtimeChanges : public ::testing::TestWithParam<const char*> {
+protected:
+    QString vsn() const { return QString::fromLatin1(GetParam()); }
+};
+
+TEST_P(RealtimeChanges, ArriveOnlyForRowsTheSubscriberMayRead) {
+    const TestUser ann = signUpUser(), bob = signUpUser();
+    const QString annProject = createProject(ann, createWorkspace(ann));
+    const QString bobProject = createProject(bob, createWorkspace(bob));
+
+    RealtimeClient annSocket(vsn(), BackendEnv::get().anonKey);
+    RealtimeClient bobSocket(vsn(), BackendEnv::get().anonKey);
+    ASSERT_TRUE(annSocket.isConnected());
+    annSocket.push(kFeed, u"phx_join"_s, joinPayload(ann.accessToken, {tasksBinding()}), u"1"_s, u"1"_s);
+    bobSocket.push(kFeed, u"phx_join"_s, joinPayload(bob.accessToken, {tasksBinding()}), u"1"_s, u"1"_s);
+    const QJsonObject joined = annSocket.replyTo(u"1"_s).value(u"payload"_s).toObject();
+    ASSERT_EQ(joined.value(u"status"_s).toString(), u"ok"_s) << QJsonDocument(joined).toJson().constData();
+    // The binding comes back as sent (no filter key when none was given) with the server's id.
+    const QJsonObject binding =
+        joined.value(u"response"_s).toObject().value(u"postgres_changes"_s).toArray().at(0).toObject();
+    EXPECT_TRUE(binding.value(u"id"_s).isDouble());
+    EXPECT_EQ(binding.value(u"table"_s).toString(), u"tasks"_s);
+    EXPECT_FALSE(binding.contains(u"filter"_s));
+    ASSERT_EQ(bobSocket.replyTo(u"1"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+
+    const QString annTitle = u"ann-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString bobTitle = u"bob-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString annTask = insertTask(ann, annProject, annTitle);
+    ASSERT_TRUE(annSocket.waitFor([&](const QJsonObject& m) { return isChange(m, u"INSERT"_s, annTitle); }));
+    const QJsonObject change = annSocket.messages().last().value(u"payload"_s).toObject();
+    EXPECT_EQ(change.value(u"ids"_s).toArray().at(0), binding.value(u"id"_s));
+    EXPECT_FALSE(change.value(u"data"_s).toObject().value(u"columns"_s).toArray().isEmpty());
+
+    // Bob's own change arrives after Ann's was handled, so had Ann's been sent to him he'd have it.
+    insertTask(bob, bobProject, bobTitle);
+    ASSERT_TRUE(bobSocket.waitFor([&](const QJsonObject& m) { return isChange(m, u"INSERT"_s, bobTitle); }));
+    EXPECT_FALSE(sawTitle(bobSocket, annTitle));
+
+    const HttpReply removed =
+        httpCall("DELETE", u"/rest/v1/tasks?id=eq.%1"_s.arg(annTask), apiHeaders(ann.accessToken));
+    EXPECT_LT(removed.status, 300) << removed.body.constData();
+    ASSERT_TRUE(annSocket.waitFor([&](const QJsonObject& m) { return isChange(m, u"DELETE"_s, annTitle); }));
+    EXPECT_FALSE(sawTitle(annSocket, bobTitle));
+
+    insertTask(bob, bobProject, bobTitle + u"-2"_s);
+    ASSERT_TRUE(bobSocket.waitFor([&](const QJsonObject& m) { return isChange(m, u"INSERT"_s, bobTitle + u"-2"_s); }));
+    EXPECT_FALSE(sawTitle(bobSocket, annTitle));
+}
+
+TEST_P(RealtimeChanges, PresenceJoinsStateAndLeavesOnClose) {
+    const TestUser ann = signUpUser(), bob = signUpUser();
+    const QString topic = u"realtime:presence:task:"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto first = std::make_unique<RealtimeClient>(vsn(), BackendEnv::get().anonKey);
+    RealtimeClient second(vsn(), BackendEnv::get().anonKey);
+
+    first->push(topic, u"phx_join"_s, joinPayload(ann.accessToken, {}, ann.id.toUpper()), u"1"_s, u"1"_s);
+    ASSERT_EQ(first->replyTo(u"1"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+    first->push(topic, u"presence"_s,
+                {{u"type"_s, u"presence"_s},
+                 {u"event"_s, u"track"_s},
+                 {u"payload"_s, QJsonObject{{u"userId"_s, ann.id.toUpper()}, {u"fullName"_s, u"Ann"_s}}}},
+                u"2"_s, u"1"_s);
+    ASSERT_EQ(first->replyTo(u"2"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+
+    // A later joiner gets the current state...
+    second.push(topic, u"phx_join"_s, joinPayload(bob.accessToken, {}, bob.id.toUpper()), u"1"_s, u"1"_s);
+    ASSERT_TRUE(second.waitFor([&](const QJsonObject& m) {
+        return m.value(u"event"_s).toString() == u"presence_state"_s &&
+               m.value(u"payload"_s).toObject().value(ann.id.toUpper()).toObject().value(u"metas"_s).toArray().at(0)
+                       .toObject().value(u"fullName"_s).toString() == u"Ann"_s;
+    }));
+    // ...and its own track reaches the first as a diff.
+    second.push(topic, u"presence"_s,
+                {{u"type"_s, u"presence"_s},
+                 {u"event"_s, u"track"_s},
+                 {u"payload"_s, QJsonObject{{u"userId"_s, bob.id.toUpper()}}}},
+                u"2"_s, u"1"_s);
+    ASSERT_TRUE(first->waitFor([&](const QJsonObject& m) {
+        return m.value(u"event"_s).toString() == u"presence_diff"_s &&
+               m.value(u"payload"_s).toObject().value(u"joins"_s).toObject().contains(bob.id.toUpper());
+    }));
+
+    first.reset();  // the socket closes without leaving
+    ASSERT_TRUE(second.waitFor([&](const QJsonObject& m) {
+        return m.value(u"event"_s).toString() == u"presence_diff"_s &&
+               m.value(u"payload"_s).toObject().value(u"leaves"_s).toObject().contains(ann.id.toUpper());
+    }));
+}
+
+TEST_P(RealtimeChanges, HeartbeatBadTokensAndUnknownTables) {
+    const TestUser ann = signUpUser();
+    RealtimeClient socket(vsn(), BackendEnv::get().anonKey);
+    socket.push(u"phoenix"_s, u"heartbeat"_s, {}, u"1"_s);
+    EXPECT_EQ(socket.replyTo(u"1"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString expired = signToken({{u"sub"_s, ann.id}, {u"role"_s, u"authenticated"_s}, {u"exp"_s, double(now - 10)}});
+    socket.push(kFeed, u"phx_join"_s, joinPayload(expired, {tasksBinding()}), u"2"_s, u"2"_s);
+    EXPECT_EQ(socket.replyTo(u"2"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"error"_s);
+
+    const QJsonObject missing{{u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, u"no_such_table"_s}};
+    socket.push(kFeed, u"phx_join"_s, joinPayload(ann.accessToken, {missing}), u"3"_s, u"3"_s);
+    EXPECT_EQ(socket.replyTo(u"3"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"error"_s);
+
+    // An access token that stops verifying closes the channel.
+    socket.push(kFeed, u"phx_join"_s, joinPayload(ann.accessToken, {tasksBinding()}), u"4"_s, u"4"_s);
+    ASSERT_EQ(socket.replyTo(u"4"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+    socket.push(kFeed, u"access_token"_s, {{u"access_token"_s, expired}}, u"5"_s, u"4"_s);
+    EXPECT_TRUE(socket.waitFor([](const QJsonObject& m) { return m.value(u"event"_s).toString() == u"phx_close"_s; }));
+
+    RealtimeClient forged(vsn(), u"not-a-token"_s);
+    EXPECT_TRUE(forged.waitForClose());
+}
+
+INSTANTIATE_TEST_SUITE_P(Serializers, RealtimeChanges, ::testing::Values("1.0.0", "2.0.0"),
+                         [](const auto& info) { return std::string(info.param) == "1.0.0" ? "v1" : "v2"; });
