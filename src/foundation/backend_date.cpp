@@ -88,13 +88,45 @@ QDateTime parseBackendDate(QStringView text) {
     throwDecodeError(JsonPath{}, QStringLiteral("Unrecognised date format: ") + text.toString());
 }
 
-QString formatBackendDate(const QDateTime& instant) {
-    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
+namespace {
+// Writes "yyyy-MM-ddTHH:mm:ss[.zzz]Z" by hand: QDateTime::toString is slow on hot encode paths.
+QString formatUtc(const QDateTime& instant, bool millis) {
+    if (!instant.isValid()) return {};
+    const QDateTime utc = instant.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    char16_t buffer[24];
+    int n = 0;
+    auto put = [&](int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            buffer[n + i] = char16_t(u'0' + value % 10);
+            value /= 10;
+        }
+        n += width;
+    };
+    put(d.year(), 4);
+    buffer[n++] = u'-';
+    put(d.month(), 2);
+    buffer[n++] = u'-';
+    put(d.day(), 2);
+    buffer[n++] = u'T';
+    put(t.hour(), 2);
+    buffer[n++] = u':';
+    put(t.minute(), 2);
+    buffer[n++] = u':';
+    put(t.second(), 2);
+    if (millis) {
+        buffer[n++] = u'.';
+        put(t.msec(), 3);
+    }
+    buffer[n++] = u'Z';
+    return QString(reinterpret_cast<const QChar*>(buffer), n);
 }
+}  // namespace
 
-QString formatBackendDateMillis(const QDateTime& instant) {
-    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z';
-}
+QString formatBackendDate(const QDateTime& instant) { return formatUtc(instant, false); }
+
+QString formatBackendDateMillis(const QDateTime& instant) { return formatUtc(instant, true); }
 
 QDateTime distantPast() {
     static const QDateTime value(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
