@@ -24,6 +24,10 @@ QString foldDiacritics(const QString& text) {
     return out.normalized(QString::NormalizationForm_C);
 }
 
+bool isAscii(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 // The user-perceived characters of a text, each in composed form so that canonically
 // equivalent characters compare equal.
 std::vector<QString> graphemes(const QString& text) {
@@ -104,9 +108,10 @@ QString KnowledgeTag::makeSlug(const QString& name) {
     return dashed.split(u'-', Qt::SkipEmptyParts).join(u'-');
 }
 
-qint64 KnowledgeTag::editDistance(const QString& a, const QString& b, qint64 limit) {
-    const std::vector<QString> first = graphemes(a);
-    const std::vector<QString> second = graphemes(b);
+namespace {
+// The bounded table walk over any two sequences of comparable characters.
+template <class Seq>
+qint64 boundedDistance(const Seq& first, const Seq& second, qint64 limit) {
     const qint64 n = qint64(first.size());
     const qint64 m = qint64(second.size());
     if (std::abs(n - m) > limit) return limit + 1;
@@ -117,7 +122,7 @@ qint64 KnowledgeTag::editDistance(const QString& a, const QString& b, qint64 lim
         current[0] = i;
         qint64 smallest = i;
         for (qint64 j = 1; j <= m; ++j) {
-            const qint64 cost = first[std::size_t(i - 1)] == second[std::size_t(j - 1)] ? 0 : 1;
+            const qint64 cost = first[i - 1] == second[j - 1] ? 0 : 1;
             current[std::size_t(j)] = std::min({previous[std::size_t(j)] + 1, current[std::size_t(j - 1)] + 1,
                                                 previous[std::size_t(j - 1)] + cost});
             smallest = std::min(smallest, current[std::size_t(j)]);
@@ -126,6 +131,14 @@ qint64 KnowledgeTag::editDistance(const QString& a, const QString& b, qint64 lim
         std::swap(previous, current);
     }
     return previous[std::size_t(m)];
+}
+}  // namespace
+
+qint64 KnowledgeTag::editDistance(const QString& a, const QString& b, qint64 limit) {
+    // Slugs are plain ASCII, where every character stands alone; only other texts need the
+    // walk over user-perceived characters.
+    if (isAscii(a) && isAscii(b)) return boundedDistance(QStringView(a), QStringView(b), limit);
+    return boundedDistance(graphemes(a), graphemes(b), limit);
 }
 
 std::optional<KnowledgeTag> KnowledgeTag::nearDuplicateOf(const QString& typed, const QList<KnowledgeTag>& tags) {
