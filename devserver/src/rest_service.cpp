@@ -974,7 +974,9 @@ HttpResponse RestService::handle(const HttpRequest& request) {
     }
     // A project key sent beside a user token must be genuine too.
     if (!request.header("authorization").isEmpty() && !request.header("apikey").isEmpty()) {
-        auto key = context_.jwt.verify(QString::fromLatin1(request.header("apikey")));
+        HttpRequest keyOnly;
+        keyOnly.headers.insert("apikey", request.header("apikey"));
+        auto key = requestRole(context_.jwt, keyOnly);
         if (auto* error = std::get_if<QString>(&key))
             return HttpResponse::error(401, QStringLiteral("PGRST301"), *error);
     }
