@@ -1,0 +1,424 @@
+// The application schema as the app reaches it: through the gateway, as signed-up users,
+// against the local backend that CTest starts for the run.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrlQuery>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include "foundation/json_coding.h"
+#include "models/task_item.h"
+#include "support/local_backend.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+using velmora::test::backendCall;
+using velmora::test::BackendReply;
+using velmora::test::RequestHeaders;
+
+struct Reply {
+    int status = 0;
+    QByteArray body;
+    QJsonValue json_;
+
+    const QJsonValue& json() const { return json_; }
+    QJsonArray rows() const { return json_.toArray(); }
+    QString errorCode() const { return json_.toObject().value(u"code"_s).toString(); }
+    QString errorMessage() const { return json_.toObject().value(u"message"_s).toString(); }
+};
+
+std::ostream& operator<<(std::ostream& os, const Reply& reply) {
+    return os << reply.status << ' ' << reply.body.toStdString();
+}
+
+struct User {
+    QString id;  // lower-case, as the backend writes it
+    QString email;
+    QString token;
+};
+
+Reply call(const QByteArray& method, const QString& path, const QUrlQuery& query, const QByteArray& body,
+           const QString& token, const RequestHeaders& headers = {}) {
+    const QString pathAndQuery = query.isEmpty() ? path : path + u'?' + query.toString(QUrl::FullyEncoded);
+    const BackendReply reply = backendCall(method, pathAndQuery, token, body, headers);
+    return {reply.status, reply.body, reply.json()};
+}
+
+QByteArray jsonText(const QJsonValue& value) {
+    return QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact);
+}
+
+QString upper(const QString& id) { return id.toUpper(); }
+
+const RequestHeaders kRepresentation{{"Prefer", "return=representation"}};
+
+User signUp(const QString& fullName) {
+    const QString email = u"schema-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) + u"@example.com"_s;
+    const QJsonObject body{{u"email"_s, email},
+                           {u"password"_s, u"correct horse battery"_s},
+                           {u"data"_s, QJsonObject{{u"full_name"_s, fullName}}}};
+    const Reply reply = call("POST", u"/auth/v1/signup"_s, {}, jsonText(body), {});
+    EXPECT_EQ(reply.status, 200) << reply;
+    const QJsonObject session = reply.json().toObject();
+    return {session.value(u"user"_s).toObject().value(u"id"_s).toString().toLower(), email,
+            session.value(u"access_token"_s).toString()};
+}
+
+Reply get(const User& user, const QString& table, const QList<QPair<QString, QString>>& params) {
+    QUrlQuery query;
+    for (const auto& [key, value] : params) query.addQueryItem(key, value);
+    return call("GET", u"/rest/v1/"_s + table, query, {}, user.token);
+}
+
+Reply insert(const User& user, const QString& table, const QJsonObject& row) {
+    return call("POST", u"/rest/v1/"_s + table, {}, jsonText(row), user.token, kRepresentation);
+}
+
+Reply patch(const User& user, const QString& table, const QString& id, const QJsonObject& changes) {
+    QUrlQuery query;
+    query.addQueryItem(u"id"_s, u"eq."_s + upper(id));
+    return call("PATCH", u"/rest/v1/"_s + table, query, jsonText(changes), user.token,
+                                  kRepresentation);
+}
+
+Reply remove(const User& user, const QString& table, const QString& id) {
+    QUrlQuery query;
+    query.addQueryItem(u"id"_s, u"eq."_s + upper(id));
+    return call("DELETE", u"/rest/v1/"_s + table, query, {}, user.token, kRepresentation);
+}
+
+Reply rpc(const User& user, const QString& name, const QJsonObject& params) {
+    return call("POST", u"/rest/v1/rpc/"_s + name, {}, jsonText(params), user.token);
+}
+
+QString insertedId(const Reply& reply) {
+    EXPECT_TRUE(reply.status == 201 || reply.status == 200) << reply;
+    return reply.rows().at(0).toObject().value(u"id"_s).toString();
+}
+
+QString createWorkspace(const User& user, const QString& name) {
+    const Reply reply = rpc(user, u"create_workspace_with_slug"_s, {{u"workspace_name"_s, name}});
+    EXPECT_EQ(reply.status, 200) << reply;
+    return reply.json().toString();
+}
+
+QString createProject(const User& user, const QString& workspaceId, const QString& name) {
+    return insertedId(insert(user, u"projects"_s, {{u"workspace_id"_s, upper(workspaceId)}, {u"name"_s, name}}));
+}
+
+QString createTask(const User& user, const QString& projectId, const QString& title) {
+    return insertedId(insert(user, u"tasks"_s,
+                             {{u"id"_s, upper(QUuid::createUuid().toString(QUuid::WithoutBraces))},
+                              {u"project_id"_s, upper(projectId)},
+                              {u"title"_s, title},
+                              {u"status"_s, u"todo"_s},
+                              {u"priority"_s, u"medium"_s},
+                              {u"created_by"_s, upper(user.id)}}));
+}
+
+void addMember(const User& owner, const QString& workspaceId, const User& member, const QString& role) {
+    const Reply reply = insert(owner, u"workspace_members"_s,
+                               {{u"workspace_id"_s, upper(workspaceId)},
+                                {u"user_id"_s, upper(member.id)},
+                                {u"role"_s, role}});
+    ASSERT_EQ(reply.status, 201) << reply;
+}
+
+TEST(SchemaTest, CreatingAWorkspaceMakesTheCallerItsOwningMember) {
+    VELMORA_REQUIRE_LOCAL_BACKEND();
+    const User ann = signUp(u"Ann Owner"_s);
+    const QString workspaceId = createWorkspace(ann, u"  Acme Team! 2 "_s);
+    ASSERT_FALSE(QUuid::fromString(workspaceId).isNull());
+
+    const QJsonArray workspaces = get(ann, u"workspaces"_s, {{u"select"_s, u"*"_s}}).rows();
+    ASSERT_EQ(workspaces.size(), 1);
+    const QJsonObject workspace = workspaces.at(0).toObject();
+    EXPECT_EQ(workspace.value(u"name"_s).toString(), u"Acme Team! 2"_s);
+    EXPECT_TRUE(QRegularExpression(u"^acme-team-2-[0-9a-f]{6}$"_s)
+                    .match(workspace.value(u"slug"_s).toString())
+                    .hasMatch())
+        << workspace.value(u"slug"_s).toString().toStdString();
+    EXPECT_EQ(workspace.value(u"owner_id"_s).toString(), ann.id);
+    EXPECT_EQ(workspace.value(u"meeting_bot_name"_s).toString(), u"Velmora Notetaker"_s);
+
+    const QJsonArray members = get(ann, u"workspace_members"_s,
+                                   {{u"select"_s, u"user_id,role"_s},
+                                    {u"workspace_id"_s, u"eq."_s + upper(workspaceId)}})
+                                   .rows();
+    ASSERT_EQ(members.size(), 1);
+    EXPECT_EQ(members.at(0).toObject().value(u"user_id"_s).toString(), ann.id);
+    EXPECT_EQ(members.at(0).toObject().value(u"role"_s).toString(), u"owner"_s);
+
+    const QJsonArray profile = get(ann, u"profiles"_s,
+                                   {{u"select"_s, u"full_name,default_workspace_id"_s},
+                                    {u"id"_s, u"eq."_s + upper(ann.id)}})
+                                   .rows();
+    ASSERT_EQ(profile.size(), 1);
+    EXPECT_EQ(profile.at(0).toObject().value(u"full_name"_s).toString(), u"Ann Owner"_s);
+    EXPECT_EQ(profile.at(0).toObject().value(u"default_workspace_id"_s).toString(), workspaceId);
+
+    const Reply nameless = rpc(ann, u"create_workspace_with_slug"_s, {{u"workspace_name"_s, u"   "_s}});
+    EXPECT_EQ(nameless.status, 400) << nameless;
+    EXPECT_EQ(nameless.errorCode(), u"22023"_s);
+}
+
+TEST(SchemaTest, AnotherUserCannotReadChangeOrDeleteWorkspaceRows) {
+    VELMORA_REQUIRE_LOCAL_BACKEND();
+    const User ann = signUp(u"Ann"_s);
+    const User bob = signUp(u"Bob"_s);
+    const QString workspaceId = createWorkspace(ann, u"Ann's"_s);
+    createWorkspace(bob, u"Bob's"_s);
+    const QString projectId = createProject(ann, workspaceId, u"Plans"_s);
+    const QString taskId = createTask(ann, projectId, u"Secret task"_s);
+    const QString blockId = insertedId(insert(ann, u"calendar_blocks"_s,
+                                              {{u"task_id"_s, upper(taskId)},
+                                               {u"user_id"_s, upper(ann.id)},
+                                               {u"start_time"_s, u"2030-01-07T09:00:00.000"_s},
+                                               {u"end_time"_s, u"2030-01-07T10:00:00.000"_s}}));
+    const QString eventId = insertedId(insert(ann, u"calendar_events"_s,
+                                              {{u"workspace_id"_s, upper(workspaceId)},
+                                               {u"user_id"_s, upper(ann.id)},
+                                               {u"title"_s, u"Board meeting"_s},
+                                               {u"start_time"_s, u"2030-01-07T12:00:00.000"_s},
+                                               {u"end_time"_s, u"2030-01-07T13:00:00.000"_s}}));
+
+    struct Case {
+        QString table;
+        QString id;
+        QString column;
+        QJsonValue original;
+        QJsonValue attempted;
+    };
+    const std::vector<Case> cases{
+        {u"workspaces"_s, workspaceId, u"name"_s, u"Ann's"_s, u"Taken"_s},
+        {u"projects"_s, projectId, u"name"_s, u"Plans"_s, u"Taken"_s},
+        {u"tasks"_s, taskId, u"title"_s, u"Secret task"_s, u"Taken"_s},
+        {u"calendar_blocks"_s, blockId, u"source"_s, u"planned"_s, u"focus"_s},
+        {u"calendar_events"_s, eventId, u"title"_s, u"Board meeting"_s, u"Taken"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        const QList<QPair<QString, QString>> byId{{u"select"_s, u"*"_s}, {u"id"_s, u"eq."_s + upper(c.id)}};
+        const Reply read = get(bob, c.table, byId);
+        EXPECT_EQ(read.status, 200) << read;
+        EXPECT_TRUE(read.rows().isEmpty()) << read;
+
+        const Reply changed = patch(bob, c.table, c.id, {{c.column, c.attempted}});
+        EXPECT_EQ(changed.status, 200) << changed;
+        EXPECT_TRUE(changed.rows().isEmpty()) << changed;
+
+        const Reply deleted = remove(bob, c.table, c.id);
+        EXPECT_EQ(deleted.status, 200) << deleted;
+        EXPECT_TRUE(deleted.rows().isEmpty()) << deleted;
+
+        const QJsonArray still = get(ann, c.table, byId).rows();
+        ASSERT_EQ(still.size(), 1);
+        EXPECT_EQ(still.at(0).toObject().value(c.column), c.original);
+    }
+
+    // Writing into someone else's workspace is refused outright.
+    const Reply intrusion = insert(bob, u"tasks"_s, {{u"project_id"_s, upper(projectId)}, {u"title"_s, u"Hi"_s}});
+    EXPECT_EQ(intrusion.errorCode(), u"42501"_s) << intrusion;
+
+    // Procedures see through the same rules.
+    EXPECT_EQ(rpc(bob, u"workspace_tasks"_s, {{u"p_workspace_id"_s, upper(workspaceId)}, {u"p_with_notes"_s, true}})
+                  .json(),
+              QJsonValue(QJsonArray{}));
+    EXPECT_TRUE(rpc(bob, u"calendar_items"_s,
+                    {{u"p_user"_s, upper(ann.id)},
+                     {u"p_from"_s, u"2030-01-01T00:00:00Z"_s},
+                     {u"p_to"_s, u"2030-02-01T00:00:00Z"_s}})
+                    .rows()
+                    .isEmpty());
+    EXPECT_NE(rpc(bob, u"nudge_task"_s, {{u"p_task_id"_s, upper(taskId)}}).status, 200);
+
+    // Without a signed-in user nothing is visible at all.
+    const User anonymous;
+    EXPECT_TRUE(get(anonymous, u"tasks"_s, {{u"select"_s, u"id"_s}}).rows().isEmpty());
+    EXPECT_TRUE(get(anonymous, u"profiles"_s, {{u"select"_s, u"id"_s}}).rows().isEmpty());
+}
+
+TEST(SchemaTest, TasksWithAssigneesDecodeAsTaskItems) {
+    VELMORA_REQUIRE_LOCAL_BACKEND();
+    const User ann = signUp(u"Ann Decoder"_s);
+    const QString workspaceId = createWorkspace(ann, u"Decoding"_s);
+    const QString projectId = createProject(ann, workspaceId, u"Rows"_s);
+    const QString taskId = createTask(ann, projectId, u"Assigned"_s);
+    createTask(ann, projectId, u"Unassigned"_s);
+    ASSERT_EQ(insert(ann, u"task_assignees"_s, {{u"task_id"_s, upper(taskId)}, {u"user_id"_s, upper(ann.id)}}).status,
+              201);
+    ASSERT_EQ(patch(ann, u"tasks"_s, taskId, {{u"description_rich"_s, QJsonObject{{u"type"_s, u"doc"_s}}}}).status,
+              200);
+
+    const Reply listed = get(ann, u"tasks"_s,
+                             {{u"select"_s, velmora::TaskItem::selectWithAssignees()},
+                              {u"project_id"_s, u"eq."_s + upper(projectId)},
+                              {u"order"_s, u"title.asc.nullslast"_s}});
+    ASSERT_EQ(listed.status, 200) << listed;
+    const auto tasks = velmora::decodeJsonBytes<QList<velmora::TaskItem>>(listed.body);
+    ASSERT_EQ(tasks.size(), 2);
+    EXPECT_EQ(tasks[0].title, u"Assigned"_s);
+    ASSERT_TRUE(tasks[0].assignees.has_value());
+    ASSERT_EQ(tasks[0].assignees->size(), 1);
+    ASSERT_TRUE(tasks[0].assignees->at(0).profile.has_value());
+    EXPECT_EQ(tasks[0].assignees->at(0).profile->email, ann.email);
+    EXPECT_EQ(tasks[0].assignees->at(0).profile->fullName, u"Ann Decoder"_s);
+    ASSERT_TRUE(tasks[1].assignees.has_value());
+    EXPECT_TRUE(tasks[1].assignees->isEmpty());
+    EXPECT_EQ(tasks[1].status, velmora::TaskStatus::todo);
+    EXPECT_EQ(tasks[1].rescheduleCount, 0);
+    EXPECT_TRUE(tasks[1].createdAt.isValid());
+
+    // The workspace list leaves the rich note out unless it is asked for, so a list read never
+    // passes for a read of an empty note.
+    for (const bool withNotes : {false, true}) {
+        SCOPED_TRACE(withNotes);
+        const Reply all = rpc(ann, u"workspace_tasks"_s,
+                              {{u"p_workspace_id"_s, upper(workspaceId)}, {u"p_with_notes"_s, withNotes}});
+        ASSERT_EQ(all.status, 200) << all;
+        const auto rows = velmora::decodeJsonBytes<QList<velmora::TaskItem>>(all.body);
+        ASSERT_EQ(rows.size(), 2);
+        for (const auto& task : rows) EXPECT_EQ(task.richNoteLoaded, withNotes);
+    }
+}
+
+TEST(SchemaTest, MemberNicknamesFollowTheWorkspaceRules) {
+    VELMORA_REQUIRE_LOCAL_BACKEND();
+    const User ann = signUp(u"Ann Example"_s);
+    const User ben = signUp(u"Ben Example"_s);
+    const QString workspaceId = createWorkspace(ann, u"Nicknames"_s);
+    addMember(ann, workspaceId, ben, u"member"_s);
+
+    struct Case {
+        const char* name;
+        const User& caller;
+        const User& target;
+        QString nickname;
+        QString refusal;         // empty: accepted
+        QJsonValue stored = {};  // what the procedure answers when accepted
+    };
+    const std::vector<Case> cases{
+        {"own nickname", ben, ben, u"  Benny  "_s, {}, u"Benny"_s},
+        {"taken by someone else", ann, ann, u"benny"_s, u"nickname_taken"_s},
+        {"another member's first name", ann, ann, u"ben"_s, u"nickname_is_a_name"_s},
+        {"too short", ben, ben, u"B"_s, u"nickname_invalid"_s},
+        {"odd characters", ben, ben, u"ben_42!"_s, u"nickname_invalid"_s},
+        {"a member naming someone else", ben, ann, u"Boss"_s, u"nickname_forbidden"_s},
+        {"the owner naming a member", ann, ben, u"B. Example"_s, {}, u"B. Example"_s},
+        {"clearing", ben, ben, u""_s, {}, QJsonValue(QJsonValue::Null)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = rpc(c.caller, u"set_member_nickname"_s,
+                                {{u"p_workspace_id"_s, upper(workspaceId)},
+                                 {u"p_user_id"_s, upper(c.target.id)},
+                                 {u"p_nickname"_s, c.nickname}});
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(reply.status, 200) << reply;
+            EXPECT_EQ(reply.json(), c.stored) << reply;
+        } else {
+            EXPECT_GE(reply.status, 400) << reply;
+            EXPECT_TRUE(reply.errorMessage().contains(c.refusal)) << reply;
+        }
+    }
+}
+
+TEST(SchemaTest, SeriesKeepOneOpenOccurrenceAndSkipToTheNext) {
+    VELMORA_REQUIRE_LOCAL_BACKEND();
+    const User ann = signUp(u"Ann Series"_s);
+    const QString workspaceId = createWorkspace(ann, u"Series"_s);
+    const QString projectId = createProject(ann, workspaceId, u"Chores"_s);
+    // 2030-01-07 is a Monday; the series runs on Mondays and Wednesdays.
+    const QString seriesId = insertedId(insert(ann, u"task_series"_s,
+                                               {{u"project_id"_s, upper(projectId)},
+                                                {u"title"_s, u"Water the plants"_s},
+                                                {u"freq"_s, u"weekly"_s},
+                                                {u"recur_interval"_s, 1},
+                                                {u"byweekday"_s, QJsonArray{1, 3}},
+                                                {u"dtstart"_s, u"2030-01-07"_s},
+                                                {u"default_assignees"_s, QJsonArray{upper(ann.id)}}}));
+    const auto occurrences = [&] {
+        return get(ann, u"tasks"_s,
+                   {{u"select"_s, u"id,occurrence_date,status,assignees:task_assignees(user_id)"_s},
+                    {u"series_id"_s, u"eq."_s + upper(seriesId)},
+                    {u"order"_s, u"occurrence_date.asc"_s}})
+            .rows();
+    };
+    const auto ensureNext = [&] {
+        const Reply reply = rpc(ann, u"ensure_next_occurrence"_s, {{u"p_series_id"_s, upper(seriesId)}});
+        EXPECT_TRUE(reply.status >= 200 && reply.status < 300) << reply;
+    };
+
+    ensureNext();
+    ensureNext();  // an open occurrence already exists: nothing new
+    QJsonArray rows = occurrences();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).toObject().value(u"occurrence_date"_s).toString(), u"2030-01-07"_s);
+    EXPECT_EQ(rows.at(0).toObject().value(u"assignees"_s).toArray().size(), 1);
+
+    const Reply skipped = rpc(ann, u"skip_occurrence"_s,
+                              {{u"p_task_id"_s, upper(rows.at(0).toObject().value(u"id"_s).toString())}});
+    ASSERT_EQ(skipped.status, 200) << skipped;
+    rows = occurrences();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).toObject().value(u"occurrence_date"_s).toString(), u"2030-01-09"_s);
+    EXPECT_EQ(skipped.json().toString(), rows.at(0).toObject().value(u"id"_s).toString());
+
+    ASSERT_EQ(patch(ann, u"tasks"_s, rows.at(0).toObject().value(u"id"_s).toString(), {{u"status"_s, u"done"_s}})
+                  .status,
+              200);
+    ensureNext();
+    rows = occurrences();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).toObject().value(u"occurrence_date"_s).toString(), u"2030-01-14"_s);
+}
+
+TEST(SchemaTest, TeamChatRefusesUrgentMessagesBeyondTheDailyAllowanceAndOutsiders) {
+    VELMORA_REQUIRE_LOCAL_BACKEND();
+    const User ann = signUp(u"Ann Chat"_s);
+    const User eve = signUp(u"Eve Outsider"_s);
+    const QString workspaceId = createWorkspace(ann, u"Chatty"_s);
+    EXPECT_EQ(rpc(ann, u"team_chat_open"_s, {{u"p_workspace"_s, upper(workspaceId)}}).json(), QJsonValue(true));
+    EXPECT_EQ(rpc(eve, u"team_chat_open"_s, {{u"p_workspace"_s, upper(workspaceId)}}).json(), QJsonValue(false));
+    const Reply created = rpc(ann, u"team_chat_create_channel"_s,
+                              {{u"p_workspace"_s, upper(workspaceId)},
+                               {u"p_name"_s, u"launch-room"_s},
+                               {u"p_project"_s, QJsonValue::Null},
+                               {u"p_private"_s, false},
+                               {u"p_members"_s, QJsonArray{}},
+                               {u"p_section"_s, QJsonValue::Null}});
+    ASSERT_EQ(created.status, 200) << created;
+    const QString room = created.json().toString();
+
+    const auto post = [&](const User& user, bool urgent) {
+        return rpc(user, u"team_chat_post"_s,
+                   {{u"p_channel"_s, upper(room)},
+                    {u"p_body"_s, u"Ping"_s},
+                    {u"p_urgent"_s, urgent},
+                    {u"p_thread"_s, QJsonValue::Null}});
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Reply sent = post(ann, true);
+        ASSERT_EQ(sent.status, 200) << sent;
+        EXPECT_EQ(sent.json().toObject().value(u"channel_id"_s).toString(), room);
+        EXPECT_TRUE(sent.json().toObject().value(u"urgent"_s).toBool());
+    }
+    const Reply refused = post(ann, true);
+    EXPECT_GE(refused.status, 400) << refused;
+    EXPECT_TRUE(refused.errorMessage().contains(u"urgent_limit"_s)) << refused;
+    EXPECT_EQ(rpc(ann, u"team_chat_urgent_left"_s, {}).json(), QJsonValue(0));
+    EXPECT_EQ(post(ann, false).status, 200);
+
+    EXPECT_GE(post(eve, false).status, 400);
+    EXPECT_TRUE(get(eve, u"team_chat_messages"_s, {{u"select"_s, u"id"_s}}).rows().isEmpty());
+    EXPECT_EQ(get(ann, u"team_chat_messages"_s, {{u"select"_s, u"id"_s}, {u"channel_id"_s, u"eq."_s + upper(room)}})
+                  .rows()
+                  .size(),
+              4);
+}
+
+}  // namespace
