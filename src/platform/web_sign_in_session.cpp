@@ -1,5 +1,6 @@
 #include "platform/web_sign_in_session.h"
 
+#include "platform/loopback_redirect.h"
 #include "platform/platform_logging.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,19 @@ bool WebSignInSession::handleUrl(const QUrl& url) {
     if (!waiting_ || !sameEndpoint(url, waiting_->callback)) return false;
     finish({WebSignInResult::Outcome::completed, url});
     return true;
+}
+
+QUrl WebSignInSession::prepareCallback() {
+    if (LoopbackRedirect::isAppSchemeRegistered()) return defaultCallback;
+    if (!loopback_) {
+        loopback_ = new LoopbackRedirect(QStringLiteral("/auth-callback"), this);
+        connect(loopback_, &LoopbackRedirect::redirected, this, [this](const QUrl& url) { handleUrl(url); });
+    }
+    if (!loopback_->listen()) {
+        qCWarning(lcPlatform) << "no loopback listener for the sign-in; falling back to the app link";
+        return defaultCallback;
+    }
+    return loopback_->redirectUrl();
 }
 
 void WebSignInSession::cancel() {

@@ -20,6 +20,8 @@ struct WebSignInResult {
     QUrl callback;  // the redirect, when completed
 };
 
+class LoopbackRedirect;
+
 class WebSignInSession : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +46,10 @@ public:
     // Ends the waiting sign-in as cancelled (the user gave up).
     void cancel();
 
+    // The redirect to ask the provider for: the app's own link when the desktop knows the
+    // velmora: scheme, otherwise a loopback listener's address (started here, feeding handleUrl).
+    QUrl prepareCallback();
+
 signals:
     void attemptFinished(quint64 attempt);
 
@@ -57,6 +63,7 @@ private:
 
     Clock& clock_;
     Opener opener_;
+    LoopbackRedirect* loopback_ = nullptr;
     quint64 nextAttempt_ = 0;
     std::optional<Waiting> waiting_;
     std::optional<std::pair<quint64, WebSignInResult>> lastResult_;

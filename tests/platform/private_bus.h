@@ -1,30 +1,14 @@
 #pragma once
 // A D-Bus daemon of the test's own, so bus code runs against the real protocol without touching
 // the desktop's session bus. Each connection made here is a separate client of that bus.
+#include "run_until.h"
+
 #include <QDBusConnection>
-#include <QEventLoop>
-#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUuid>
 
 namespace velmora::test {
-
-// Runs the event loop until the condition holds or five seconds pass without it: replies from
-// another process (the bus daemon) arrive in their own time. Returns the condition.
-template <class F>
-bool runUntil(F done) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.callOnTimeout([&] {
-        if (done()) loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
 
 class PrivateBus {
 public:

@@ -1,5 +1,5 @@
 #include "platform/single_instance.h"
-#include "private_bus.h"
+#include "run_until.h"
 
 #include <QCoreApplication>
 #include <QDir>

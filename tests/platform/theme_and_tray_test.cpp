@@ -53,5 +53,18 @@ TEST(MenuBarExtra, DrawsTheBadgeIntoTheIcon) {
     EXPECT_EQ(corner(true), QColor(0xFF, 0x6B, 0x54));
 }
 
+TEST(MenuBarExtra, AClickOpensAndClosesThePanel) {
+    MenuBarExtra extra;
+    QWidget panel;
+    panel.resize(320, 420);
+    extra.setPanel(&panel);
+    extra.setLabel({QStringLiteral("x-office-calendar"), QStringLiteral("Deep work · 25 min"), true});
+    extra.togglePanel();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::FramelessWindowHint));
+    extra.togglePanel();
+    EXPECT_FALSE(panel.isVisible());
+}
+
 }  // namespace
 }  // namespace velmora
