@@ -1,6 +1,7 @@
 #include "realtime_service.h"
 
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
 
@@ -103,6 +104,7 @@ struct RealtimeService::Connection {
     QWebSocket* socket = nullptr;
     bool arrays = false;  // serializer 2.0.0
     RequestRole role;     // from the apikey the socket connected with
+    qint64 lastSeen = 0;  // seconds, server clock
     std::map<QString, Channel> channels;
 };
 
@@ -121,6 +123,21 @@ void RealtimeService::attach(Server& server) {
     context_.database.listen(kChangesChannel, [this](const QString& payload) { onChangeNotified(payload); });
     server.setWebSocketHandler(QString::fromLatin1(kPath),
                                [this](QWebSocket* socket, const HttpRequest& upgrade) { accept(socket, upgrade); });
+    idleSweep_ = new QTimer(this);
+    idleSweep_->setInterval(15000);
+    connect(idleSweep_, &QTimer::timeout, this, &RealtimeService::closeIdleConnections);
+    idleSweep_->start();
+}
+
+void RealtimeService::closeIdleConnections() {
+    const qint64 now = context_.jwt.now();
+    std::vector<Connection*> idle;
+    for (const auto& connection : connections_)
+        if (now - connection->lastSeen > kIdleSeconds) idle.push_back(connection.get());
+    for (Connection* connection : idle) {
+        connection->socket->abort();
+        onClosed(connection);  // does nothing when the abort already reported the close
+    }
 }
 
 std::variant<RequestRole, QString> RealtimeService::roleFromToken(const QString& token) const {
@@ -144,6 +161,7 @@ void RealtimeService::accept(QWebSocket* socket, const HttpRequest& upgrade) {
     connection->socket = socket;
     connection->arrays = upgrade.query.queryItemValue(u"vsn"_s) == u"2.0.0"_s;
     connection->role = std::get<RequestRole>(role);
+    connection->lastSeen = context_.jwt.now();
     Connection* raw = connection.get();
     connections_.push_back(std::move(connection));
     connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString& text) { onText(*raw, text); });
@@ -186,6 +204,7 @@ void RealtimeService::reply(Connection& connection, const QString& topic, const 
 }
 
 void RealtimeService::onText(Connection& connection, const QString& text) {
+    connection.lastSeen = context_.jwt.now();
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     QString topic, event, ref;
     QJsonValue joinRef, payload;

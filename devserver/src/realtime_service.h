@@ -18,6 +18,7 @@
 #include "database.h"
 #include "http.h"
 
+class QTimer;
 class QWebSocket;
 
 namespace velmora::devserver {
@@ -49,6 +50,9 @@ public:
     void attach(Server& server);
 
     static constexpr auto kPath = "/realtime/v1/websocket";
+    // A socket that sends nothing, not even a heartbeat, for this long is gone (a client that
+    // slept or lost its network) and is closed so its presences leave.
+    static constexpr qint64 kIdleSeconds = 60;
 
 private:
     struct Channel;
@@ -57,6 +61,7 @@ private:
     void accept(QWebSocket* socket, const HttpRequest& upgrade);
     void onText(Connection& connection, const QString& text);
     void onClosed(Connection* connection);
+    void closeIdleConnections();
 
     void join(Connection& connection, const QString& topic, const QJsonValue& joinRef, const QString& ref,
               const QJsonObject& payload);
@@ -88,6 +93,7 @@ private:
     qint64 nextPresenceRef_ = 1;
     QHash<QString, QJsonArray> columnCache_;
     quint64 columnCacheGeneration_ = 0;
+    QTimer* idleSweep_ = nullptr;
 };
 
 }  // namespace velmora::devserver
