@@ -83,7 +83,7 @@ int X11HotKeyBackend::registerKey(std::uint32_t identifier, std::uint32_t keyCod
     if (!entry) return unknownKey;
     const KeyCode x11Key = XKeysymToKeycode(asDisplay(display_), entry->keysym);
     if (x11Key == 0) return unknownKey;
-    Grab g{.x11KeyCode = x11Key, .modifiers = x11ModifierMask(storedModifiers)};
+    Grab g{.x11KeyCode = x11Key, .modifiers = x11ModifierMask(storedModifiers), .repeats = KeyRepeatFilter(detectableRepeat_)};
     if (!grab(g)) {
         qCInfo(lcHotKeys) << "the combination for key" << identifier << "is taken by another program";
         return alreadyTaken;
@@ -109,21 +109,9 @@ std::optional<std::uint32_t> X11HotKeyBackend::find(unsigned int keyCode, unsign
     return std::nullopt;
 }
 
-void X11HotKeyBackend::releaseLater(std::uint32_t identifier, unsigned int time) {
-    // Without detectable repeat a held key sends release+press with one timestamp; wait until the
-    // events already read are handled before believing the release.
-    const quint64 serial = ++releaseSerial_;
-    grabs_[identifier].pendingRelease = serial;
-    lastReleaseTime_ = time;
-    QPointer<X11HotKeyBackend> self(this);
-    QTimer::singleShot(0, this, [self, identifier, serial] {
-        if (!self) return;
-        auto it = self->grabs_.find(identifier);
-        if (it == self->grabs_.end() || it->pendingRelease != serial) return;
-        it->pendingRelease = 0;
-        it->down = false;
-        emit self->released(identifier);
-    });
+void X11HotKeyBackend::report(std::uint32_t identifier, KeyRepeatFilter::Events events) {
+    if (events.released) emit released(identifier);
+    if (events.pressed) emit pressed(identifier);
 }
 
 bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -136,23 +124,21 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
     const std::optional<std::uint32_t> match = find(key->detail, key->state);
     if (!match) return false;
     const std::uint32_t identifier = *match;
-    Grab& g = grabs_[identifier];
+    KeyRepeatFilter& repeats = grabs_[identifier].repeats;
     if (type == XCB_KEY_PRESS) {
-        if (g.pendingRelease != 0 && key->time == lastReleaseTime_) {
-            g.pendingRelease = 0;  // an auto-repeat pair: the key is still held
-            return true;
-        }
-        if (g.down) return true;  // a repeated press of a held key
-        g.down = true;
-        emit pressed(identifier);
+        report(identifier, repeats.press(key->time));
         return true;
     }
-    if (!g.down) return true;
-    if (detectableRepeat_) {
-        g.down = false;
-        emit released(identifier);
-    } else {
-        releaseLater(identifier, key->time);
+    report(identifier, repeats.release(key->time));
+    if (repeats.hasPendingRelease()) {
+        // Believe the release only after the events already read are handled: a repeat's press
+        // with the same timestamp follows it at once.
+        QPointer<X11HotKeyBackend> self(this);
+        QTimer::singleShot(0, this, [self, identifier] {
+            if (!self) return;
+            const auto it = self->grabs_.find(identifier);
+            if (it != self->grabs_.end()) self->report(identifier, it->repeats.flush());
+        });
     }
     return true;
 }

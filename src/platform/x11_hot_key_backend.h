@@ -4,6 +4,7 @@
 // as release/press pairs; the backend asks the server for detectable repeat and, where that is
 // refused, drops a release that a press with the same timestamp follows.
 #include "platform/hot_key_backend.h"
+#include "platform/key_repeat_filter.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>
@@ -28,22 +29,19 @@ private:
     struct Grab {
         unsigned int x11KeyCode = 0;
         unsigned int modifiers = 0;
-        bool down = false;
-        quint64 pendingRelease = 0;  // serial of a release waiting to see whether a press follows
+        KeyRepeatFilter repeats{true};
     };
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     bool grab(const Grab& grab);
     void ungrab(const Grab& grab);
     std::optional<std::uint32_t> find(unsigned int keyCode, unsigned int state) const;
-    void releaseLater(std::uint32_t identifier, unsigned int time);
+    void report(std::uint32_t identifier, KeyRepeatFilter::Events events);
 
     void* display_ = nullptr;  // Display*
     unsigned long root_ = 0;
     unsigned int numLockMask_ = 0;
     bool detectableRepeat_ = false;
     QHash<std::uint32_t, Grab> grabs_;
-    unsigned int lastReleaseTime_ = 0;
-    quint64 releaseSerial_ = 0;
 };
 
 }  // namespace velmora
