@@ -110,9 +110,16 @@ HttpResponse AuthService::handle(const HttpRequest& request) {
         if (path == u"/consent"_s && method == "GET") return consentPage(request);
         if (path == u"/consent"_s && method == "POST") return consentDecision(request);
 
-        const auto role = requestRole(context_.jwt, request);
-        if (const auto* error = std::get_if<QString>(&role))
-            return HttpResponse::json(401, QJsonObject{{u"message"_s, u"Invalid API key"_s}, {u"hint"_s, *error}});
+        // The API key decides whether the request gets in at all; a bearer that has expired must
+        // not stop a refresh, so it is only checked by the endpoints that act for a user.
+        QByteArray apiKey = request.header("apikey");
+        if (apiKey.isEmpty() && request.header("authorization").left(7).compare("bearer ", Qt::CaseInsensitive) == 0)
+            apiKey = request.header("authorization").mid(7).trimmed();
+        if (apiKey.isEmpty())
+            return HttpResponse::json(401, QJsonObject{{u"message"_s, u"No API key found in request"_s}});
+        const auto verified = context_.jwt.verify(QString::fromLatin1(apiKey));
+        if (std::holds_alternative<QString>(verified) || !roleFromClaims(std::get<QJsonObject>(verified)))
+            return HttpResponse::json(401, QJsonObject{{u"message"_s, u"Invalid API key"_s}});
 
         if (path == u"/signup"_s && method == "POST") return signUp(request);
         if (path == u"/token"_s && method == "POST") return token(request);

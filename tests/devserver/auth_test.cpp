@@ -60,13 +60,20 @@ TEST(AuthService, SignUpSignInRefreshRotationAndLogout) {
 
     const HttpReply rotated = refreshGrant(firstRefresh);
     ASSERT_EQ(rotated.status, 200) << rotated.body.constData();
-    const QString secondRefresh = rotated.object().value(u"refresh_token"_s).toString();
+    QString secondRefresh = rotated.object().value(u"refresh_token"_s).toString();
     EXPECT_NE(secondRefresh, firstRefresh);
 
     const HttpReply reused = refreshGrant(firstRefresh);
     EXPECT_EQ(reused.status, 400);
     EXPECT_EQ(reused.object().value(u"error_description"_s).toString(), u"Invalid Refresh Token: Already Used"_s);
     EXPECT_EQ(refreshGrant(u"never-issued"_s).status, 400);
+
+    // A refresh goes through even when the bearer it carries has long expired.
+    const QString stale = signToken({{u"sub"_s, user.id}, {u"role"_s, u"authenticated"_s}, {u"exp"_s, 1.0}});
+    const HttpReply late = httpCall("POST", u"/auth/v1/token?grant_type=refresh_token"_s, apiHeaders(stale),
+                                    json({{u"refresh_token"_s, secondRefresh}}));
+    ASSERT_EQ(late.status, 200) << late.body.constData();
+    secondRefresh = late.object().value(u"refresh_token"_s).toString();
 
     const QString access = rotated.object().value(u"access_token"_s).toString();
     const HttpReply out = httpCall("POST", u"/auth/v1/logout?scope=global"_s, apiHeaders(access));
