@@ -377,6 +377,94 @@ TEST(SchemaTest, SeriesKeepOneOpenOccurrenceAndSkipToTheNext) {
     EXPECT_EQ(rows.at(1).toObject().value(u"occurrence_date"_s).toString(), u"2030-01-14"_s);
 }
 
+TEST(SchemaTest, CalendarProceduresShowTeammatesOnlyWhatTheyShare) {
+    VELMORA_REQUIRE_LOCAL_BACKEND();
+    const User ann = signUp(u"Ann Planner"_s);
+    const User ben = signUp(u"Ben Private"_s);
+    const User eve = signUp(u"Eve Outsider"_s);
+    const QString workspaceId = createWorkspace(ann, u"Calendar"_s);
+    addMember(ann, workspaceId, ben, u"member"_s);
+    ASSERT_EQ(patch(ben, u"profiles"_s, ben.id, {{u"calendar_visibility"_s, u"busy"_s}}).status, 200);
+    const QString eventId = insertedId(insert(ben, u"calendar_events"_s,
+                                              {{u"workspace_id"_s, upper(workspaceId)},
+                                               {u"user_id"_s, upper(ben.id)},
+                                               {u"title"_s, u"Doctor"_s},
+                                               {u"guest_emails"_s, QJsonArray{ann.email}},
+                                               {u"start_time"_s, u"2030-01-08T09:00:00Z"_s},
+                                               {u"end_time"_s, u"2030-01-08T10:00:00Z"_s}}));
+    const QJsonObject span{{u"p_user"_s, upper(ben.id)},
+                           {u"p_from"_s, u"2030-01-07T00:00:00Z"_s},
+                           {u"p_to"_s, u"2030-01-14T00:00:00Z"_s}};
+
+    struct Case {
+        const char* name;
+        const User& viewer;
+        QJsonValue title;  // undefined: the viewer sees no item
+    };
+    const std::vector<Case> cases{
+        {"the owner", ben, u"Doctor"_s},
+        {"a teammate", ann, u"Busy"_s},
+        {"an outsider", eve, QJsonValue(QJsonValue::Undefined)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply items = rpc(c.viewer, u"calendar_items"_s, span);
+        ASSERT_EQ(items.status, 200) << items;
+        if (c.title.isUndefined()) {
+            EXPECT_TRUE(items.rows().isEmpty()) << items;
+            continue;
+        }
+        ASSERT_EQ(items.rows().size(), 1) << items;
+        const QJsonObject item = items.rows().at(0).toObject();
+        EXPECT_EQ(item.value(u"id"_s).toString(), u"event-"_s + eventId);
+        EXPECT_EQ(item.value(u"title"_s), c.title);
+        EXPECT_EQ(item.value(u"editable"_s).toBool(), &c.viewer == &ben);
+    }
+
+    // Busy times keep the title back the same way.
+    const Reply busy = rpc(ann, u"get_team_busy"_s,
+                           {{u"p_workspace_id"_s, upper(workspaceId)},
+                            {u"p_start"_s, u"2030-01-07T00:00:00Z"_s},
+                            {u"p_end"_s, u"2030-01-14T00:00:00Z"_s}});
+    ASSERT_EQ(busy.rows().size(), 1) << busy;
+    EXPECT_EQ(busy.rows().at(0).toObject().value(u"source"_s).toString(), u"event"_s);
+    EXPECT_TRUE(busy.rows().at(0).toObject().value(u"title"_s).isNull());
+    EXPECT_GE(rpc(eve, u"get_team_busy"_s,
+                  {{u"p_workspace_id"_s, upper(workspaceId)},
+                   {u"p_start"_s, u"2030-01-07T00:00:00Z"_s},
+                   {u"p_end"_s, u"2030-01-14T00:00:00Z"_s}})
+                  .status,
+              400);
+
+    // A guest answers; the organiser sees the answer on the event and is told.
+    const Reply answered = rpc(ann, u"respond_to_event"_s,
+                               {{u"p_event_id"_s, upper(eventId)}, {u"p_response"_s, u"tentative"_s}});
+    EXPECT_LT(answered.status, 300) << answered;
+    EXPECT_GE(rpc(eve, u"respond_to_event"_s, {{u"p_event_id"_s, upper(eventId)}, {u"p_response"_s, u"accepted"_s}})
+                  .status,
+              400);
+    const QJsonArray withResponses = get(ben, u"calendar_events"_s,
+                                         {{u"select"_s, u"id,responses:calendar_event_responses(email,response)"_s},
+                                          {u"id"_s, u"eq."_s + upper(eventId)}})
+                                         .rows();
+    ASSERT_EQ(withResponses.size(), 1);
+    EXPECT_EQ(withResponses.at(0).toObject().value(u"responses"_s),
+              QJsonValue(QJsonArray{QJsonObject{{u"email"_s, ann.email.toLower()}, {u"response"_s, u"tentative"_s}}}));
+    EXPECT_EQ(get(ben, u"notifications"_s, {{u"select"_s, u"type"_s}}).rows().size(), 1);
+
+    // Presence claims reach teammates, not outsiders.
+    const Reply claimed = rpc(ben, u"presence_set"_s,
+                              {{u"p_state"_s, u"focus"_s},
+                               {u"p_until"_s, u"2099-01-01T00:00:00Z"_s},
+                               {u"p_task"_s, QJsonValue::Null}});
+    EXPECT_EQ(claimed.json(), QJsonValue(true)) << claimed;
+    const QList<QPair<QString, QString>> presence{{u"select"_s, u"user_id,state,until"_s}};
+    EXPECT_EQ(get(ann, u"presence_now"_s, presence).rows().size(), 1);
+    EXPECT_TRUE(get(eve, u"presence_now"_s, presence).rows().isEmpty());
+    EXPECT_LT(rpc(ben, u"presence_clear"_s, {{u"p_state"_s, QJsonValue::Null}}).status, 300);
+    EXPECT_TRUE(get(ann, u"presence_now"_s, presence).rows().isEmpty());
+}
+
 TEST(SchemaTest, TeamChatRefusesUrgentMessagesBeyondTheDailyAllowanceAndOutsiders) {
     VELMORA_REQUIRE_LOCAL_BACKEND();
     const User ann = signUp(u"Ann Chat"_s);
