@@ -383,6 +383,10 @@ HttpResponse AuthService::authorize(const HttpRequest& request) {
         return apiError(400, u"validation_failed"_s, u"redirect_to must be the app's own address"_s);
     if (challenge.size() < 43 || challenge.size() > 128 || (method != u"s256"_s && method != u"plain"_s))
         return apiError(400, u"validation_failed"_s, u"PKCE flow requires code_challenge and code_challenge_method"_s);
+    // Sign-ins nobody finished are of no use once they expired.
+    context_.database.exec(
+        u"delete from auth.flow_state where created_at < to_timestamp($1::bigint) - make_interval(secs => $2::bigint)"_s,
+        {QString::number(context_.jwt.now()), QString::number(kFlowStateSeconds)});
     const SqlResult r = context_.database.exec(uR"(
 insert into auth.flow_state (code_challenge, code_challenge_method, provider, redirect_to)
 values ($1, $2, $3, $4) returning id)"_s,
@@ -398,6 +402,8 @@ HttpResponse AuthService::consentPage(const HttpRequest& request) {
         u"select provider from auth.flow_state where id = $1::uuid and auth_code is null"_s, {flowId});
     if (r.rowCount() == 0)
         return apiError(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
+    QString providerName = r.text(0, 0);
+    if (!providerName.isEmpty()) providerName[0] = providerName[0].toUpper();
     const QString page = uR"(<!doctype html>
 <html><head><meta charset="utf-8"><title>Sign in with %1 (local)</title>
 <style>body{font-family:sans-serif;max-width:28rem;margin:4rem auto}input{width:100%;padding:.4rem}
@@ -411,7 +417,7 @@ an existing local account, or a new one to create it.</p>
 <button type="submit" name="decision" value="allow">Continue</button>
 <button type="submit" name="decision" value="deny" formnovalidate>Cancel</button>
 </form></body></html>
-)"_s.arg(htmlEscaped(r.text(0, 0)), htmlEscaped(flowId));
+)"_s.arg(htmlEscaped(providerName), htmlEscaped(flowId));
     HttpResponse response;
     response.status = 200;
     response.body = page.toUtf8();
