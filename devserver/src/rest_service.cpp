@@ -568,19 +568,21 @@ private:
 
     // The JSON of the rows the node selects from `source`, optionally limited.
     Rows fetch(Builder& b, Node& root, const QString& whereSql, std::optional<qint64> limit,
-               std::optional<qint64> offset, const QString& prefix = {}) {
+               std::optional<qint64> offset, bool firstOnly, const QString& prefix = {}) {
         const QString rows = QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4%5")
                                  .arg(b.selectList(root), root.from, root.alias, whereSql,
                                       b.orderAndRange(root, limit, offset));
-        const QString sql = prefix + QStringLiteral(
-                                         "SELECT coalesce(json_agg(_q), '[]'::json)::text, count(*), (json_agg(_q) -> "
-                                         "0)::text FROM (%1) _q")
-                                         .arg(rows);
+        // The array, or (for a single-object answer) its first element only.
+        const QString shape = firstOnly ? QStringLiteral("(json_agg(_q) -> 0)::text")
+                                        : QStringLiteral("coalesce(json_agg(_q), '[]'::json)::text");
+        const QString sql = prefix + QStringLiteral("SELECT %1, count(*) FROM (%2) _q").arg(shape, rows);
         const SqlResult r = db_.exec(sql, b.params.values);
         Rows out;
-        out.array = r.value(0, 0).value_or("[]");
+        if (firstOnly)
+            out.first = r.value(0, 0).value_or("null");
+        else
+            out.array = r.value(0, 0).value_or("[]");
         out.count = r.text(0, 1).toLongLong();
-        out.first = r.value(0, 2).value_or("null");
         return out;
     }
 
@@ -622,7 +624,7 @@ private:
                 countParams.values);
             total = r.text(0, 0).toLongLong();
         }
-        const Rows rows = fetch(b, *root, whereSql, limit, offset);
+        const Rows rows = fetch(b, *root, whereSql, limit, offset, singular_);
         if (singular_ && rows.count != 1) throw Abort{singularError(rows.count)};
 
         HttpResponse response = HttpResponse::rawJson(200, singular_ ? rows.first : rows.array);
@@ -691,7 +693,7 @@ private:
             top.offset.reset();
             embedded.insert(QString(), top);
             b.attachOptions(*root, embedded);
-            const Rows rows = fetch(b, *root, QStringLiteral("TRUE"), std::nullopt, std::nullopt,
+            const Rows rows = fetch(b, *root, QStringLiteral("TRUE"), std::nullopt, std::nullopt, singular_,
                                     QStringLiteral("WITH _m AS (%1 RETURNING %2) ")
                                         .arg(statement, statement.startsWith(QStringLiteral("UPDATE"))
                                                             ? QStringLiteral("t0.*")
@@ -935,8 +937,8 @@ HttpResponse RequestHandler::rpc(const QString& name) {
     b.attachOptions(*root, q.options);
     const QString whereSql = b.where(*root);
     const auto [limit, offset] = rangeFor(*root);
-    const Rows rows = fetch(b, *root, whereSql, limit, offset);
     const bool single = singular_ || !chosen->returnsSet;
+    const Rows rows = fetch(b, *root, whereSql, limit, offset, single);
     if (singular_ && rows.count != 1) throw Abort{singularError(rows.count)};
     HttpResponse response = HttpResponse::rawJson(200, single ? rows.first : rows.array);
     return response;
