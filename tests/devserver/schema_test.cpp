@@ -327,6 +327,52 @@ TEST(SchemaTest, MemberNicknamesFollowTheWorkspaceRules) {
     }
 }
 
+TEST(SchemaTest, InvitationsFromMembersWaitForAManagersApproval) {
+    VELMORA_REQUIRE_LOCAL_BACKEND();
+    const User ann = signUp(u"Ann Admin"_s);
+    const User ben = signUp(u"Ben Member"_s);
+    const User eve = signUp(u"Eve Outsider"_s);
+    const QString workspaceId = createWorkspace(ann, u"Invites"_s);
+    addMember(ann, workspaceId, ben, u"member"_s);
+    const auto invite = [&](const User& by, const QString& status) {
+        return insert(by, u"invitations"_s,
+                      {{u"workspace_id"_s, upper(workspaceId)},
+                       {u"email"_s, u"guest@example.com"_s},
+                       {u"role"_s, u"member"_s},
+                       {u"invited_by"_s, upper(by.id)},
+                       {u"status"_s, status}});
+    };
+
+    EXPECT_EQ(invite(ben, u"approved"_s).errorCode(), u"42501"_s);
+    EXPECT_EQ(invite(eve, u"pending_approval"_s).errorCode(), u"42501"_s);
+    const QString waiting = insertedId(invite(ben, u"pending_approval"_s));
+    const QString rejected = insertedId(invite(ben, u"pending_approval"_s));
+
+    for (const User* outsider : {&ben, &eve}) {
+        const Reply refused = rpc(*outsider, u"approve_invitation"_s, {{u"p_invitation_id"_s, upper(waiting)}});
+        EXPECT_GE(refused.status, 400) << refused;
+    }
+    const Reply approved = rpc(ann, u"approve_invitation"_s, {{u"p_invitation_id"_s, upper(waiting)}});
+    ASSERT_EQ(approved.status, 200) << approved;
+    EXPECT_EQ(approved.json().toObject().value(u"status"_s).toString(), u"approved"_s);
+    EXPECT_EQ(approved.json().toObject().value(u"approved_by"_s).toString(), ann.id);
+    EXPECT_FALSE(approved.json().toObject().value(u"approved_at"_s).isNull());
+
+    EXPECT_LT(rpc(ann, u"reject_invitation"_s, {{u"p_invitation_id"_s, upper(rejected)}}).status, 300);
+    const QJsonArray rows = get(ben, u"invitations"_s,
+                                {{u"select"_s, u"id,status"_s},
+                                 {u"workspace_id"_s, u"eq."_s + upper(workspaceId)},
+                                 {u"accepted_at"_s, u"is.null"_s},
+                                 {u"order"_s, u"created_at.desc"_s}})
+                               .rows();
+    ASSERT_EQ(rows.size(), 2);
+    QStringList statuses;
+    for (const auto& row : rows) statuses << row.toObject().value(u"status"_s).toString();
+    statuses.sort();
+    EXPECT_EQ(statuses, (QStringList{u"approved"_s, u"rejected"_s}));
+    EXPECT_TRUE(get(eve, u"invitations"_s, {{u"select"_s, u"id"_s}}).rows().isEmpty());
+}
+
 TEST(SchemaTest, SeriesKeepOneOpenOccurrenceAndSkipToTheNext) {
     VELMORA_REQUIRE_LOCAL_BACKEND();
     const User ann = signUp(u"Ann Series"_s);
