@@ -70,8 +70,7 @@ QString FunctionsService::functionName(const HttpRequest& request) const {
 HttpResponse FunctionsService::handle(const HttpRequest& request) {
     const QString name = functionName(request);
     auto it = handlers_.constFind(name);
-    if (it == handlers_.constEnd() && !streamHandlers_.contains(name))
-        return functionError(404, u"Function not found: "_s + name);
+    if (it == handlers_.constEnd()) return functionError(404, u"Function not found: "_s + name);
     const auto role = requestRole(context_.jwt, request);
     if (const auto* error = std::get_if<QString>(&role)) return functionError(401, u"Invalid JWT: "_s + *error);
     if (request.method != "POST") return functionError(405, u"Method not allowed"_s);
