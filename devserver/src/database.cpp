@@ -131,7 +131,9 @@ void Database::beginAs(const RequestRole& role) {
         const QByteArray claims = QJsonDocument(role.claims).toJson(QJsonDocument::Compact);
         exec(QStringLiteral("SELECT set_config('request.jwt.claims', $1, true), "
                             "set_config('request.jwt.claim.sub', $2, true), "
-                            "set_config('request.jwt.claim.role', $3, true)"),
+                            "set_config('request.jwt.claim.role', $3, true), "
+                            // A runaway request must not hold the single-threaded server.
+                            "set_config('statement_timeout', '30s', true)"),
              {SqlParam(claims), SqlParam(role.claims.value(QStringLiteral("sub")).toString()),
               SqlParam(role.role)});
     } catch (...) {

@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!bind.isLoopback())
+        std::fprintf(stderr, "warning: listening on %s, reachable from other machines\n", qPrintable(bind.toString()));
     installSignalHandlers();
     try {
         if (parser.isSet(freshOption)) Cluster::wipe(dataDir);

@@ -719,7 +719,12 @@ private:
         QList<QJsonObject> rows = bodyRows(true);
         QStringList only;
         if (!q.columns.isEmpty()) {
-            for (const QString& c : q.columns.split(QLatin1Char(','))) only.append(c.trimmed());
+            // Client libraries send the names double-quoted: "a","b".
+            for (QString c : q.columns.split(QLatin1Char(','))) {
+                c = c.trimmed();
+                if (c.size() >= 2 && c.startsWith(QLatin1Char('"')) && c.endsWith(QLatin1Char('"'))) c = c.mid(1, c.size() - 2);
+                only.append(c);
+            }
             checkedColumns(rel, only);
         }
         QString conflictClause;
