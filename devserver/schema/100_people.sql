@@ -192,6 +192,16 @@ create trigger profiles_touch before update on public.profiles
     for each row execute function public.touch_updated_at();
 
 -- Access rules.
+-- Sets the access rules test against: computed once per statement rather than per row.
+create function public.my_teammate_ids() returns setof uuid
+    language sql stable security definer set search_path = public, pg_temp as $$
+    select theirs.user_id from public.workspace_members mine
+    join public.workspace_members theirs on theirs.workspace_id = mine.workspace_id
+    where mine.user_id = auth.uid()
+    union
+    select auth.uid() where auth.uid() is not null
+$$;
+
 alter table public.profiles enable row level security;
 alter table public.workspaces enable row level security;
 alter table public.workspace_members enable row level security;
@@ -200,14 +210,14 @@ alter table public.seen_hints enable row level security;
 alter table public.client_versions enable row level security;
 
 create policy profiles_select on public.profiles for select to authenticated
-    using (id = auth.uid() or public.shares_workspace(id));
+    using (id = auth.uid() or id in (select public.my_teammate_ids()));
 create policy profiles_insert on public.profiles for insert to authenticated
     with check (id = auth.uid());
 create policy profiles_update on public.profiles for update to authenticated
     using (id = auth.uid()) with check (id = auth.uid());
 
 create policy workspaces_select on public.workspaces for select to authenticated
-    using (public.is_workspace_member(id) or owner_id = auth.uid());
+    using (id in (select public.my_workspace_ids()) or owner_id = auth.uid());
 create policy workspaces_insert on public.workspaces for insert to authenticated
     with check (owner_id = auth.uid());
 create policy workspaces_update on public.workspaces for update to authenticated
@@ -216,7 +226,7 @@ create policy workspaces_delete on public.workspaces for delete to authenticated
     using (owner_id = auth.uid());
 
 create policy workspace_members_select on public.workspace_members for select to authenticated
-    using (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids()));
 create policy workspace_members_insert on public.workspace_members for insert to authenticated
     with check (public.is_workspace_admin(workspace_id));
 create policy workspace_members_update on public.workspace_members for update to authenticated
@@ -226,10 +236,10 @@ create policy workspace_members_delete on public.workspace_members for delete to
     using (public.is_workspace_admin(workspace_id) or user_id = auth.uid());
 
 create policy invitations_select on public.invitations for select to authenticated
-    using (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids()));
 -- Members may invite, but only managers' invitations are approved at once.
 create policy invitations_insert on public.invitations for insert to authenticated
-    with check (public.is_workspace_member(workspace_id)
+    with check (workspace_id in (select public.my_workspace_ids())
                 and (status = 'pending_approval' or public.is_workspace_manager(workspace_id)));
 create policy invitations_update on public.invitations for update to authenticated
     using (public.is_workspace_manager(workspace_id))

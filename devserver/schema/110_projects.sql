@@ -148,6 +148,21 @@ create function public.can_access_template_task(template_task uuid) returns bool
                    where tt.id = template_task and public.can_access_template(tt.template_id))
 $$;
 
+create function public.my_project_ids() returns setof uuid
+    language sql stable security definer set search_path = public, pg_temp as $$
+    select p.id from public.projects p
+    join public.workspace_members m on m.workspace_id = p.workspace_id and m.user_id = auth.uid()
+$$;
+
+-- Projects whose every task the user may see (open workspaces, or the user manages it).
+create function public.my_open_project_ids() returns setof uuid
+    language sql stable security definer set search_path = public, pg_temp as $$
+    select p.id from public.projects p
+    join public.workspaces w on w.id = p.workspace_id
+    join public.workspace_members m on m.workspace_id = p.workspace_id and m.user_id = auth.uid()
+    where w.task_visibility <> 'restricted' or m.role in ('owner', 'admin', 'pm')
+$$;
+
 alter table public.project_areas enable row level security;
 alter table public.project_templates enable row level security;
 alter table public.projects enable row level security;
@@ -159,11 +174,11 @@ alter table public.project_attachments enable row level security;
 alter table public.project_dependencies enable row level security;
 
 create policy project_areas_member on public.project_areas for all to authenticated
-    using (public.is_workspace_member(workspace_id)) with check (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids())) with check (workspace_id in (select public.my_workspace_ids()));
 create policy project_templates_member on public.project_templates for all to authenticated
-    using (public.is_workspace_member(workspace_id)) with check (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids())) with check (workspace_id in (select public.my_workspace_ids()));
 create policy projects_member on public.projects for all to authenticated
-    using (public.is_workspace_member(workspace_id)) with check (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids())) with check (workspace_id in (select public.my_workspace_ids()));
 create policy template_tasks_member on public.template_tasks for all to authenticated
     using (public.can_access_template(template_id)) with check (public.can_access_template(template_id));
 create policy template_checklist_items_member on public.template_checklist_items for all to authenticated
@@ -174,9 +189,9 @@ create policy template_task_dependencies_member on public.template_task_dependen
     with check (public.can_access_template_task(template_task_id)
                 and public.can_access_template_task(blocked_by_template_task_id));
 create policy playbook_runs_member on public.playbook_runs for all to authenticated
-    using (public.is_workspace_member(workspace_id)) with check (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids())) with check (workspace_id in (select public.my_workspace_ids()));
 create policy project_attachments_member on public.project_attachments for all to authenticated
-    using (public.can_access_project(project_id)) with check (public.can_access_project(project_id));
+    using (project_id in (select public.my_project_ids())) with check (project_id in (select public.my_project_ids()));
 create policy project_dependencies_member on public.project_dependencies for all to authenticated
-    using (public.can_access_project(project_id))
-    with check (public.can_access_project(project_id) and public.can_access_project(blocked_by_project_id));
+    using (project_id in (select public.my_project_ids()))
+    with check (project_id in (select public.my_project_ids()) and blocked_by_project_id in (select public.my_project_ids()));

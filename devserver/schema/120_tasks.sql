@@ -167,6 +167,17 @@ create function public.can_access_task(task uuid) returns boolean
                      from public.tasks t where t.id = task), false)
 $$;
 
+create function public.my_task_ids() returns setof uuid
+    language sql stable security definer set search_path = public, pg_temp as $$
+    select t.id from public.tasks t where t.project_id in (select public.my_open_project_ids())
+    union
+    select t.id from public.tasks t
+    where t.project_id in (select public.my_project_ids())
+      and (t.created_by = auth.uid()
+           or exists (select 1 from public.task_assignees a where a.task_id = t.id and a.user_id = auth.uid())
+           or exists (select 1 from public.task_watchers tw where tw.task_id = t.id and tw.user_id = auth.uid()))
+$$;
+
 alter table public.task_series enable row level security;
 alter table public.tasks enable row level security;
 alter table public.task_assignees enable row level security;
@@ -178,35 +189,35 @@ alter table public.task_comments enable row level security;
 alter table public.task_email_context enable row level security;
 
 create policy task_series_member on public.task_series for all to authenticated
-    using (public.can_access_project(project_id)) with check (public.can_access_project(project_id));
+    using (project_id in (select public.my_project_ids())) with check (project_id in (select public.my_project_ids()));
 
 create policy tasks_select on public.tasks for select to authenticated
-    using (public.can_read_task(project_id, id, created_by));
+    using ((project_id in (select public.my_open_project_ids()) or public.can_read_task(project_id, id, created_by)));
 create policy tasks_insert on public.tasks for insert to authenticated
-    with check (public.can_access_project(project_id));
+    with check (project_id in (select public.my_project_ids()));
 create policy tasks_update on public.tasks for update to authenticated
-    using (public.can_read_task(project_id, id, created_by)) with check (public.can_access_project(project_id));
+    using ((project_id in (select public.my_open_project_ids()) or public.can_read_task(project_id, id, created_by))) with check (project_id in (select public.my_project_ids()));
 create policy tasks_delete on public.tasks for delete to authenticated
-    using (public.can_read_task(project_id, id, created_by));
+    using ((project_id in (select public.my_open_project_ids()) or public.can_read_task(project_id, id, created_by)));
 
 create policy task_assignees_member on public.task_assignees for all to authenticated
-    using (public.can_access_task(task_id))
-    with check (public.can_access_task(task_id) and public.shares_workspace(user_id));
+    using (task_id in (select public.my_task_ids()))
+    with check (task_id in (select public.my_task_ids()) and user_id in (select public.my_teammate_ids()));
 create policy task_watchers_member on public.task_watchers for all to authenticated
-    using (public.can_access_task(task_id))
-    with check (public.can_access_task(task_id) and public.shares_workspace(user_id));
+    using (task_id in (select public.my_task_ids()))
+    with check (task_id in (select public.my_task_ids()) and user_id in (select public.my_teammate_ids()));
 create policy checklist_items_member on public.checklist_items for all to authenticated
-    using (public.can_access_task(task_id)) with check (public.can_access_task(task_id));
+    using (task_id in (select public.my_task_ids())) with check (task_id in (select public.my_task_ids()));
 create policy task_dependencies_member on public.task_dependencies for all to authenticated
-    using (public.can_access_task(task_id))
-    with check (public.can_access_task(task_id) and public.can_access_task(blocked_by_task_id));
+    using (task_id in (select public.my_task_ids()))
+    with check (task_id in (select public.my_task_ids()) and blocked_by_task_id in (select public.my_task_ids()));
 create policy task_attachments_member on public.task_attachments for all to authenticated
-    using (public.can_access_task(task_id)) with check (public.can_access_task(task_id));
+    using (task_id in (select public.my_task_ids())) with check (task_id in (select public.my_task_ids()));
 create policy task_comments_select on public.task_comments for select to authenticated
-    using (public.can_access_task(task_id));
+    using (task_id in (select public.my_task_ids()));
 create policy task_comments_own on public.task_comments for update to authenticated
-    using (author_id = auth.uid() and public.can_access_task(task_id)) with check (author_id = auth.uid());
+    using (author_id = auth.uid() and task_id in (select public.my_task_ids())) with check (author_id = auth.uid());
 create policy task_comments_delete on public.task_comments for delete to authenticated
-    using (author_id = auth.uid() and public.can_access_task(task_id));
+    using (author_id = auth.uid() and task_id in (select public.my_task_ids()));
 create policy task_email_context_member on public.task_email_context for select to authenticated
-    using (public.can_access_task(task_id));
+    using (task_id in (select public.my_task_ids()));

@@ -123,24 +123,24 @@ alter table public.availability_overrides enable row level security;
 
 -- Own blocks, and blocks booked on tasks the user can see (teammates plan for each other).
 create policy calendar_blocks_select on public.calendar_blocks for select to authenticated
-    using (user_id = auth.uid() or (task_id is not null and public.can_access_task(task_id)));
+    using (user_id = auth.uid() or (task_id is not null and task_id in (select public.my_task_ids())));
 create policy calendar_blocks_insert on public.calendar_blocks for insert to authenticated
-    with check ((user_id = auth.uid() and (task_id is null or public.can_access_task(task_id)))
-                or (task_id is not null and public.can_access_task(task_id) and public.shares_workspace(user_id)));
+    with check ((user_id = auth.uid() and (task_id is null or task_id in (select public.my_task_ids())))
+                or (task_id is not null and task_id in (select public.my_task_ids()) and user_id in (select public.my_teammate_ids())));
 create policy calendar_blocks_update on public.calendar_blocks for update to authenticated
-    using (user_id = auth.uid() or (task_id is not null and public.can_access_task(task_id)))
-    with check ((user_id = auth.uid() and (task_id is null or public.can_access_task(task_id)))
-                or (task_id is not null and public.can_access_task(task_id) and public.shares_workspace(user_id)));
+    using (user_id = auth.uid() or (task_id is not null and task_id in (select public.my_task_ids())))
+    with check ((user_id = auth.uid() and (task_id is null or task_id in (select public.my_task_ids())))
+                or (task_id is not null and task_id in (select public.my_task_ids()) and user_id in (select public.my_teammate_ids())));
 create policy calendar_blocks_delete on public.calendar_blocks for delete to authenticated
-    using (user_id = auth.uid() or (task_id is not null and public.can_access_task(task_id)));
+    using (user_id = auth.uid() or (task_id is not null and task_id in (select public.my_task_ids())));
 
 create policy calendar_events_select on public.calendar_events for select to authenticated
-    using (user_id = auth.uid() or (workspace_id is not null and public.is_workspace_member(workspace_id)));
+    using (user_id = auth.uid() or (workspace_id is not null and workspace_id in (select public.my_workspace_ids())));
 create policy calendar_events_insert on public.calendar_events for insert to authenticated
-    with check (user_id = auth.uid() and (workspace_id is null or public.is_workspace_member(workspace_id)));
+    with check (user_id = auth.uid() and (workspace_id is null or workspace_id in (select public.my_workspace_ids())));
 create policy calendar_events_update on public.calendar_events for update to authenticated
     using (user_id = auth.uid())
-    with check (user_id = auth.uid() and (workspace_id is null or public.is_workspace_member(workspace_id)));
+    with check (user_id = auth.uid() and (workspace_id is null or workspace_id in (select public.my_workspace_ids())));
 create policy calendar_events_delete on public.calendar_events for delete to authenticated
     using (user_id = auth.uid());
 
@@ -148,18 +148,18 @@ create policy calendar_event_responses_select on public.calendar_event_responses
     using (public.can_access_event(event_id));
 
 create policy time_slots_select on public.time_slots for select to authenticated
-    using (user_id = auth.uid() or public.is_workspace_member(workspace_id));
+    using (user_id = auth.uid() or workspace_id in (select public.my_workspace_ids()));
 create policy time_slots_insert on public.time_slots for insert to authenticated
-    with check (user_id = auth.uid() and public.is_workspace_member(workspace_id));
+    with check (user_id = auth.uid() and workspace_id in (select public.my_workspace_ids()));
 create policy time_slots_update on public.time_slots for update to authenticated
-    using (user_id = auth.uid()) with check (user_id = auth.uid() and public.is_workspace_member(workspace_id));
+    using (user_id = auth.uid()) with check (user_id = auth.uid() and workspace_id in (select public.my_workspace_ids()));
 create policy time_slots_delete on public.time_slots for delete to authenticated
     using (user_id = auth.uid());
 
 create policy time_slot_members_select on public.time_slot_members for select to authenticated
     using (public.can_access_slot(slot_id));
 create policy time_slot_members_insert on public.time_slot_members for insert to authenticated
-    with check (public.owns_slot(slot_id) and public.shares_workspace(user_id));
+    with check (public.owns_slot(slot_id) and user_id in (select public.my_teammate_ids()));
 create policy time_slot_members_update on public.time_slot_members for update to authenticated
     using (public.owns_slot(slot_id) or user_id = auth.uid())
     with check (public.owns_slot(slot_id) or user_id = auth.uid());
@@ -167,7 +167,7 @@ create policy time_slot_members_delete on public.time_slot_members for delete to
     using (public.owns_slot(slot_id) or user_id = auth.uid());
 
 create policy availability_rules_select on public.availability_rules for select to authenticated
-    using (public.shares_workspace(user_id));
+    using (user_id in (select public.my_teammate_ids()));
 create policy availability_rules_write on public.availability_rules for insert to authenticated
     with check (user_id = auth.uid());
 create policy availability_rules_update on public.availability_rules for update to authenticated
@@ -176,7 +176,7 @@ create policy availability_rules_delete on public.availability_rules for delete 
     using (user_id = auth.uid());
 
 create policy availability_overrides_select on public.availability_overrides for select to authenticated
-    using (public.shares_workspace(user_id));
+    using (user_id in (select public.my_teammate_ids()));
 create policy availability_overrides_write on public.availability_overrides for insert to authenticated
     with check (user_id = auth.uid());
 create policy availability_overrides_update on public.availability_overrides for update to authenticated

@@ -66,7 +66,7 @@ create policy notifications_select on public.notifications for select to authent
     using (user_id = auth.uid());
 -- Anyone may notify a teammate, but only in their own name.
 create policy notifications_insert on public.notifications for insert to authenticated
-    with check (public.shares_workspace(user_id) and (actor_id is null or actor_id = auth.uid()));
+    with check (user_id in (select public.my_teammate_ids()) and (actor_id is null or actor_id = auth.uid()));
 create policy notifications_update on public.notifications for update to authenticated
     using (user_id = auth.uid()) with check (user_id = auth.uid());
 create policy notifications_delete on public.notifications for delete to authenticated

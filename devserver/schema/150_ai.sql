@@ -51,15 +51,15 @@ alter table public.ai_member_workspaces enable row level security;
 alter table public.ai_runs enable row level security;
 
 create policy ai_members_select on public.ai_members for select to authenticated
-    using (public.is_workspace_member(workspace_id)
+    using (workspace_id in (select public.my_workspace_ids())
            or exists (select 1 from public.ai_member_workspaces w
-                      where w.ai_member_id = profile_id and public.is_workspace_member(w.workspace_id)));
+                      where w.ai_member_id = profile_id and w.workspace_id in (select public.my_workspace_ids())));
 create policy ai_members_update on public.ai_members for update to authenticated
     using (public.is_workspace_admin(workspace_id)) with check (public.is_workspace_admin(workspace_id));
 create policy ai_member_workspaces_select on public.ai_member_workspaces for select to authenticated
-    using (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids()));
 create policy ai_runs_select on public.ai_runs for select to authenticated
-    using (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids()));
 
 -- AI teammates are profiles too; they are visible wherever the teammate works.
 create policy profiles_select_ai on public.profiles for select to authenticated

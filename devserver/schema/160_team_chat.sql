@@ -130,6 +130,14 @@ create function public.can_access_channel(channel uuid) returns boolean
                           where m.channel_id = c.id and m.user_id = auth.uid())))
 $$;
 
+create function public.my_channel_ids() returns setof uuid
+    language sql stable security definer set search_path = public, pg_temp as $$
+    select c.id from public.team_chat_channels c
+    where c.workspace_id in (select public.my_workspace_ids())
+      and ((c.kind <> 'direct' and not c.private)
+           or exists (select 1 from public.team_chat_members m where m.channel_id = c.id and m.user_id = auth.uid()))
+$$;
+
 alter table public.team_chat_sections enable row level security;
 alter table public.team_chat_channels enable row level security;
 alter table public.team_chat_members enable row level security;
@@ -142,25 +150,25 @@ alter table public.presence_claims enable row level security;
 
 -- Team chat is written through its procedures; the tables are read directly.
 create policy team_chat_sections_select on public.team_chat_sections for select to authenticated
-    using (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids()));
 create policy team_chat_channels_select on public.team_chat_channels for select to authenticated
-    using (public.can_access_channel(id));
+    using (id in (select public.my_channel_ids()));
 create policy team_chat_members_select on public.team_chat_members for select to authenticated
-    using (public.can_access_channel(channel_id));
+    using (channel_id in (select public.my_channel_ids()));
 create policy team_chat_messages_select on public.team_chat_messages for select to authenticated
-    using (public.can_access_channel(channel_id)
+    using (channel_id in (select public.my_channel_ids())
            and (not scheduled or released_at is not null or deliver_at <= now() or author_id = auth.uid()));
 create policy team_chat_reactions_select on public.team_chat_reactions for select to authenticated
-    using (public.can_access_channel(channel_id));
+    using (channel_id in (select public.my_channel_ids()));
 create policy team_chat_pins_select on public.team_chat_pins for select to authenticated
-    using (public.can_access_channel(channel_id));
+    using (channel_id in (select public.my_channel_ids()));
 create policy team_chat_calls_select on public.team_chat_calls for select to authenticated
-    using (caller_id = auth.uid() or callee_id = auth.uid() or public.can_access_channel(channel_id));
+    using (caller_id = auth.uid() or callee_id = auth.uid() or channel_id in (select public.my_channel_ids()));
 create policy chat_devices_own on public.chat_devices for select to authenticated
     using (user_id = auth.uid());
 
 create policy presence_claims_select on public.presence_claims for select to authenticated
-    using (public.shares_workspace(user_id));
+    using (user_id in (select public.my_teammate_ids()));
 create policy presence_claims_insert on public.presence_claims for insert to authenticated
     with check (user_id = auth.uid());
 create policy presence_claims_update on public.presence_claims for update to authenticated

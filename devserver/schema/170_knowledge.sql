@@ -67,9 +67,9 @@ alter table public.knowledge_entry_tags enable row level security;
 alter table public.knowledge_attachments enable row level security;
 
 create policy knowledge_entries_member on public.knowledge_entries for all to authenticated
-    using (public.is_workspace_member(workspace_id)) with check (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids())) with check (workspace_id in (select public.my_workspace_ids()));
 create policy knowledge_tags_member on public.knowledge_tags for all to authenticated
-    using (public.is_workspace_member(workspace_id)) with check (public.is_workspace_member(workspace_id));
+    using (workspace_id in (select public.my_workspace_ids())) with check (workspace_id in (select public.my_workspace_ids()));
 create policy knowledge_entry_tags_member on public.knowledge_entry_tags for all to authenticated
     using (public.can_access_knowledge_entry(entry_id))
     with check (public.can_access_knowledge_entry(entry_id) and public.can_access_knowledge_tag(tag_id)

@@ -1,19 +1,37 @@
 -- Procedures of tasks, comments and repeating series.
 
--- Task rows as JSON. The rich note is left out unless asked for, so that a list
+-- Task rows for list reads. The rich note is left out unless asked for, so that a list
 -- read never looks like a task whose note was read and found empty.
-create function public.task_json(t public.tasks, with_note boolean default false) returns jsonb
+create function public.task_rows_json(rows_ public.tasks[], with_note boolean) returns json
     language sql stable as $$
-    select case when with_note then to_jsonb(t) else to_jsonb(t) - 'description_rich' end - 'last_nudged_at'
+    select case when with_note then
+        (select coalesce(json_agg(x order by r.ordinality), '[]'::json)
+         from unnest(rows_) with ordinality as r,
+              lateral (select r.id, r.project_id, r.title, r.description, r.description_rich, r.status, r.priority,
+                      r.start_date, r.deadline, r.estimated_minutes, r.created_by, r.completed_at,
+                      r.reschedule_count, r.nudge_count, r.parent_task_id, r.series_id, r.occurrence_date,
+                      r.position, r.source, r.external_ref, r.template_task_id, r.template_baseline,
+                      r.graph_x, r.graph_y, r.created_at, r.updated_at, r.actual_minutes, r.left_off,
+                      r.left_off_at, r.left_off_by, r.parked_at, r.playbook_run_id) x)
+    else
+        (select coalesce(json_agg(x order by r.ordinality), '[]'::json)
+         from unnest(rows_) with ordinality as r,
+              lateral (select r.id, r.project_id, r.title, r.description, r.status, r.priority,
+                      r.start_date, r.deadline, r.estimated_minutes, r.created_by, r.completed_at,
+                      r.reschedule_count, r.nudge_count, r.parent_task_id, r.series_id, r.occurrence_date,
+                      r.position, r.source, r.external_ref, r.template_task_id, r.template_baseline,
+                      r.graph_x, r.graph_y, r.created_at, r.updated_at, r.actual_minutes, r.left_off,
+                      r.left_off_at, r.left_off_by, r.parked_at, r.playbook_run_id) x)
+    end
 $$;
 
-create function public.workspace_tasks(p_workspace_id uuid, p_with_notes boolean default false) returns jsonb
+create function public.workspace_tasks(p_workspace_id uuid, p_with_notes boolean default false) returns json
     language sql stable set search_path = public, pg_temp as $$
-    select coalesce(jsonb_agg(public.task_json(t, coalesce(p_with_notes, false))
-                              order by t.position nulls last, t.created_at, t.id), '[]'::jsonb)
-    from public.tasks t
-    join public.projects p on p.id = t.project_id
-    where p.workspace_id = p_workspace_id
+    select public.task_rows_json(array(
+        select t from public.tasks t
+        join public.projects p on p.id = t.project_id
+        where p.workspace_id = p_workspace_id
+        order by t.position nulls last, t.created_at, t.id), coalesce(p_with_notes, false))
 $$;
 
 -- Records a nudge of the task's assignees and tells them in the app; at most one
@@ -321,13 +339,10 @@ $$;
 
 -- The signed-in user's open tasks: assigned to them, or made by them and assigned
 -- to nobody, in projects that are not archived; most pressing first.
-create function public.my_open_tasks(p_before timestamptz default null, p_limit integer default 100) returns jsonb
+create function public.my_open_tasks(p_before timestamptz default null, p_limit integer default 100) returns json
     language sql stable set search_path = public, pg_temp as $$
-    select coalesce(jsonb_agg(public.task_json(x) order by x.deadline nulls last,
-                              case x.priority when 'high' then 0 when 'medium' then 1 else 2 end,
-                              x.position nulls last, x.created_at), '[]'::jsonb)
-    from (
-        select t.* from public.tasks t
+    select public.task_rows_json(array(
+        select t from public.tasks t
         join public.projects p on p.id = t.project_id and not p.archived
         where t.status <> 'done'
           and (exists (select 1 from public.task_assignees a where a.task_id = t.id and a.user_id = auth.uid())
@@ -338,7 +353,7 @@ create function public.my_open_tasks(p_before timestamptz default null, p_limit 
         order by t.deadline nulls last,
                  case t.priority when 'high' then 0 when 'medium' then 1 else 2 end,
                  t.position nulls last, t.created_at
-        limit greatest(coalesce(p_limit, 100), 0)) x
+        limit greatest(coalesce(p_limit, 100), 0)), false)
 $$;
 
 -- Teammates' open tasks that wait for an open task of the signed-in user.
