@@ -55,7 +55,11 @@ QCoro::Task<std::optional<QString>> FunctionLineStream::nextLine() {
         started_ = true;
         if (!head.isSuccess() || isRelayError(head.headers)) {
             QByteArray body;
-            while (auto chunk = co_await stream_->next()) body += *chunk;
+            for (;;) {
+                std::optional<QByteArray> chunk = co_await stream_->next();
+                if (!chunk) break;
+                body += *chunk;
+            }
             ended_ = true;
             if (isRelayError(head.headers)) throw FunctionsError::relayError(head.status, body);
             throw FunctionsError::httpError(head.status, body);

@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
-#include <coroutine>
 
 namespace velmora {
 
@@ -84,50 +84,32 @@ TransportError transportFailure(QNetworkReply* reply) {
     }
 }
 
-// Resumes once the reply has news (data, metadata or the end) or after `timeout` of silence.
-class ReplyActivity {
-public:
-    ReplyActivity(QNetworkReply* reply, std::chrono::milliseconds timeout, bool wantMetaData)
-        : reply_(reply), timeout_(timeout), wantMetaData_(wantMetaData) {}
-
-    bool await_ready() const {
-        if (reply_->isFinished()) return true;
-        if (wantMetaData_) return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        return reply_->bytesAvailable() > 0;
-    }
-    void await_suspend(std::coroutine_handle<> handle) {
-        handle_ = handle;
-        timer_ = std::make_unique<QTimer>();
-        timer_->setSingleShot(true);
-        timer_->setInterval(timeout_);
-        const auto wake = [this](bool timedOut) {
-            if (!handle_) return;
-            timedOut_ = timedOut;
-            for (const auto& c : connections_) QObject::disconnect(c);
-            timer_->stop();
-            auto h = std::exchange(handle_, {});
-            h.resume();
-        };
-        connections_.push_back(QObject::connect(timer_.get(), &QTimer::timeout, [wake] { wake(true); }));
-        connections_.push_back(QObject::connect(reply_, &QNetworkReply::finished, [wake] { wake(false); }));
-        if (wantMetaData_) {
-            connections_.push_back(QObject::connect(reply_, &QNetworkReply::metaDataChanged, [wake] { wake(false); }));
-        } else {
-            connections_.push_back(QObject::connect(reply_, &QNetworkReply::readyRead, [wake] { wake(false); }));
-        }
-        timer_->start();
-    }
-    bool await_resume() const { return !timedOut_; }  // false: the silence ran out
-
-private:
-    QNetworkReply* reply_;
-    std::chrono::milliseconds timeout_;
-    bool wantMetaData_;
-    bool timedOut_ = false;
-    std::coroutine_handle<> handle_;
-    std::unique_ptr<QTimer> timer_;
-    std::vector<QMetaObject::Connection> connections_;
-};
+// Waits until the reply has news (data, or metadata, or its end) or `timeout` of silence has
+// passed; false for the silence. The wait ends through a zero timer so the reader resumes from
+// the event loop, never from inside one of the reply's own signals.
+QCoro::Task<bool> waitForActivity(QNetworkReply* reply, std::chrono::milliseconds timeout, bool wantMetaData) {
+    const auto ready = [reply, wantMetaData] {
+        if (reply->isFinished()) return true;
+        if (wantMetaData) return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        return reply->bytesAvailable() > 0;
+    };
+    if (ready()) co_return true;
+    // One timer: it runs out after `timeout` unless news restarts it at zero.
+    QTimer pulse;
+    pulse.setSingleShot(true);
+    bool woke = false;
+    const auto wake = [&pulse, &woke] {
+        woke = true;
+        pulse.start(0);
+    };
+    QObject::connect(reply, &QNetworkReply::finished, &pulse, wake);
+    if (wantMetaData) QObject::connect(reply, &QNetworkReply::metaDataChanged, &pulse, wake);
+    else QObject::connect(reply, &QNetworkReply::readyRead, &pulse, wake);
+    pulse.start(timeout);
+    co_await qCoro(&pulse).waitForTimeout();
+    const bool timedOut = !woke;
+    co_return !timedOut || ready();
+}
 
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const {
@@ -154,7 +136,8 @@ public:
     QCoro::Task<HttpResponse> head() override {
         cancel_.throwIfCancelled();
         while (!statusKnown()) {
-            if (!co_await ReplyActivity(reply_.get(), timeout_, true)) fail(TransportError::timedOut());
+            const bool active = co_await waitForActivity(reply_.get(), timeout_, true);
+            if (!active) fail(TransportError::timedOut());
             checkEnd();
             if (reply_->isFinished()) break;
         }
@@ -168,7 +151,8 @@ public:
             if (reply_->bytesAvailable() > 0) co_return reply_->readAll();
             checkEnd();
             if (reply_->isFinished()) co_return std::nullopt;
-            if (!co_await ReplyActivity(reply_.get(), timeout_, false)) fail(TransportError::timedOut());
+            const bool active = co_await waitForActivity(reply_.get(), timeout_, false);
+            if (!active) fail(TransportError::timedOut());
         }
     }
 
