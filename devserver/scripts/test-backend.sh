@@ -17,7 +17,14 @@ stop() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
       done
-      kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+      if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+        # The killed server could not stop its cluster; do it here.
+        pg_ctl=/usr/lib/postgresql/15/bin/pg_ctl
+        as_pg=()
+        [[ $(id -u) -eq 0 ]] && as_pg=(runuser -u postgres --)
+        [[ -d "$dir/data/pg" ]] && "${as_pg[@]}" "$pg_ctl" -D "$dir/data/pg" -m immediate stop >/dev/null 2>&1 || true
+      fi
     fi
     rm -f "$pid_file"
   fi
