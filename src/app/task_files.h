@@ -1,0 +1,114 @@
+#pragma once
+// A task's files and links as one classified list: uploaded files, files embedded in the rich
+// description, links written in the description and links pasted into comments. Also the row
+// helpers (readable file name, link label, host and key), the inline-picture test and the text
+// extraction the knowledge base stores with a file. Pure functions, safe on any thread.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+#include "foundation/enum_table.h"
+#include "foundation/json_value.h"
+#include "models/knowledge_attachment.h"
+#include "models/task_attachment.h"
+
+namespace velmora {
+
+namespace TaskFiles {
+
+enum class Source { added, description, comment };
+enum class Kind { pdf, image, sheet, doc, video, audio, file, link };
+
+}  // namespace TaskFiles
+
+template <>
+struct EnumTable<TaskFiles::Source> {
+    static constexpr std::array values{EnumCase{TaskFiles::Source::added, "added"},
+                                       EnumCase{TaskFiles::Source::description, "description"},
+                                       EnumCase{TaskFiles::Source::comment, "comment"}};
+};
+
+template <>
+struct EnumTable<TaskFiles::Kind> {
+    static constexpr std::array values{EnumCase{TaskFiles::Kind::pdf, "pdf"},     EnumCase{TaskFiles::Kind::image, "image"},
+                                       EnumCase{TaskFiles::Kind::sheet, "sheet"}, EnumCase{TaskFiles::Kind::doc, "doc"},
+                                       EnumCase{TaskFiles::Kind::video, "video"}, EnumCase{TaskFiles::Kind::audio, "audio"},
+                                       EnumCase{TaskFiles::Kind::file, "file"},   EnumCase{TaskFiles::Kind::link, "link"}};
+};
+
+namespace TaskFiles {
+
+struct Item {
+    QString id;  // upload: its UUID upper-case; "d:" + URL from the description; "c:" + URL from a comment
+    Source source = Source::added;
+    Kind kind = Kind::file;
+    QString name;
+    QString url;
+    std::optional<qint64> size;
+    std::optional<TaskAttachment> attachment;
+
+    friend bool operator==(const Item&, const Item&) = default;
+};
+size_t qHash(const Item& item, size_t seed = 0);
+
+// Every entry once per link key; the first one wins (uploads, then description, then comments).
+QList<Item> items(const QList<TaskAttachment>& attachments, const std::optional<JSONValue>& description,
+                  const QStringList& comments);
+
+// From the extension and MIME type; never `link`.
+Kind kind(const QString& name, const std::optional<QString>& mimeType);
+// For a rich-description file block: its stored type ("image", "video", "audio", "file") and name.
+Kind kindForBlock(const QString& type, const QString& name);
+// The last piece of the URL's path, decoded, without a leading upload stamp ("1712345678901-").
+QString displayName(const QString& fileURL);
+// Equal for two spellings of one link (scheme added, trailing slashes dropped, lower case).
+QString linkKey(const QString& link);
+// Host without "www." followed by the path; the text itself when it has no host.
+QString linkLabel(const QString& link);
+QString linkHost(const QString& link);
+// Whether the file is a picture that can be shown inline.
+bool isImage(const QString& name, const std::optional<QString>& mimeType);
+
+struct ExtractedText {
+    KnowledgeTextStatus status = KnowledgeTextStatus::empty;
+    QString text;
+    friend bool operator==(const ExtractedText&, const ExtractedText&) = default;
+};
+inline constexpr qsizetype maxExtractedCharacters = 300'000;
+// Plain text of a PDF or a text file, tidied; `unsupported` for other kinds of file.
+ExtractedText extractText(const QByteArray& data, const QString& fileName);
+// The tidying step on its own: runs of blanks become one space, three or more line feeds two.
+QString tidyExtractedText(const QString& text);
+
+}  // namespace TaskFiles
+
+namespace RichText {
+
+struct FileRef {
+    QString name;
+    QString url;
+    TaskFiles::Kind kind = TaskFiles::Kind::file;
+    friend bool operator==(const FileRef&, const FileRef&) = default;
+};
+
+struct WrittenLink {
+    QString href;
+    QString text;  // the text of the runs that carry it
+    friend bool operator==(const WrittenLink&, const WrittenLink&) = default;
+};
+
+struct FilesAndLinks {
+    QList<FileRef> files;
+    QList<WrittenLink> links;
+};
+
+// Over a document's block array, in document order; blocks that are not objects are skipped.
+FilesAndLinks filesAndLinks(const QJsonArray& blocks);
+
+}  // namespace RichText
+
+}  // namespace velmora
