@@ -20,6 +20,16 @@ QUrl DeepLink::url() const {
     return url;
 }
 
-QString DeepLink::urlText() const { return url().toString(QUrl::FullyEncoded); }
+QString DeepLink::urlText() const {
+    // The search index asks for thousands of these per refresh; plain texts need no URL parsing.
+    const auto plain = [](const QString& text) {
+        for (const QChar c : text)
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_' && c != u'.') return false;
+        return true;
+    };
+    if (kind == Kind::task) return QStringLiteral("velmora://task/") + uuidUpper(taskId);
+    if (plain(section)) return QStringLiteral("velmora://section/") + section;
+    return url().toString(QUrl::FullyEncoded);
+}
 
 }  // namespace velmora
