@@ -207,22 +207,24 @@ Kind kindOf(const AppNotification& n) {
 }
 
 namespace {
-// White space in the patterns means Unicode white space (a no-break space in a title included).
+// White space in the patterns means Unicode white space (a no-break space in a title included),
+// and every Unicode line break ends a line ("(*ANY)"): "." never crosses a carriage return, a
+// form feed or a line separator any more than a line feed, and "$" may stand before a final one.
 constexpr auto kPatternOptions = QRegularExpression::UseUnicodePropertiesOption;
 
 const QRegularExpression& quotedTitlePattern() {
     static const QRegularExpression pattern(
-        uR"re(^"(.+?)"(?=:\s|\s(?:is now|is in review|needs|left|was merged)|$)(?::\s*)?\s*([\s\S]*)$)re"_s, kPatternOptions);
+        uR"re((*ANY)^"(.+?)"(?=:\s|\s(?:is now|is in review|needs|left|was merged)|$)(?::\s*)?\s*([\s\S]*)$)re"_s, kPatternOptions);
     if (!pattern.isValid()) qFatal("notification pattern does not compile");
     return pattern;
 }
 const QRegularExpression& statusChangePattern() {
-    static const QRegularExpression pattern(uR"re(^is now (.+?) \(was (.+)\)\s*$)re"_s, kPatternOptions);
+    static const QRegularExpression pattern(uR"re((*ANY)^is now (.+?) \(was (.+)\)\s*$)re"_s, kPatternOptions);
     if (!pattern.isValid()) qFatal("notification pattern does not compile");
     return pattern;
 }
 const QRegularExpression& titleTaskPattern() {
-    static const QRegularExpression pattern(uR"re((?:completed|commented on|for review): (.+)$)re"_s, kPatternOptions);
+    static const QRegularExpression pattern(uR"re((*ANY)(?:completed|commented on|for review): (.+)$)re"_s, kPatternOptions);
     if (!pattern.isValid()) qFatal("notification pattern does not compile");
     return pattern;
 }

@@ -108,6 +108,13 @@ TEST(NotificationFeed, MakingItems) {
          u"Please check"_s, u"sent for review"_s},
         {"deadline quoted then colon", "task_changed", "Ann moved the deadline", u"\"Plan\": is now Fri (was Thu)"_s, {}, u"Plan"_s,
          {}, u"Thu"_s, u"Fri"_s, {}, {}},
+        // Any line break ends a line for the patterns, not only a line feed.
+        {"carriage return inside a change", "task_changed", "Ann moved the deadline", u"\"Plan\" is now Fri\r (was Thu)"_s, {},
+         u"Plan"_s, {}, {}, {}, u"Is now Fri\r (was Thu)"_s, {}},
+        {"line separator after the title's task", "task_completed", "Ann completed: Ship it\u2028Notes", {}, u"Ann"_s, {}, {}, {}, {},
+         {}, u"completed: Ship it\u2028Notes"_s},
+        {"final carriage return before the end", "task_completed", "Ann completed: Ship it\r", {}, {}, u"Ship it"_s, {}, {}, {}, {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
