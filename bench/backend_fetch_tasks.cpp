@@ -1,0 +1,178 @@
+// Loading a project's 5,000 tasks with their assignees and profiles: through the backend
+// client (REST over HTTP to the local gateway, then decoding into TaskItem), and in the same
+// run the same rows as one JSON document straight from PostgreSQL through libpq, decoded the
+// same way. The ratio of the two is the client's and gateway's cost over the database's own.
+// Starts its own private cluster and gateway in a temporary folder.
+//   bench_backend_fetch_tasks --benchmark_min_time=1
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "backend/supabase_client.h"
+#include "cluster.h"
+#include "config.h"
+#include "database.h"
+#include "jwt.h"
+#include "migrations.h"
+#include "models/task_item.h"
+#include "rest_service.h"
+#include "server.h"
+
+using namespace velmora;
+using namespace velmora::devserver;
+
+namespace {
+
+constexpr int kTasks = 5000;
+const QString kProject = QStringLiteral("00000000-0000-0000-0000-00000000000b");
+
+const QString kSelect = QStringLiteral(
+    "*, assignees:task_assignees!task_id(*, profile:profiles!user_id(id, email, full_name, kind, avatar_url, avatar_ring))");
+
+// The rows the gateway returns for the select above, built by PostgreSQL itself.
+const QString kDirectSql = QStringLiteral(R"(
+    SELECT coalesce(json_agg(_q ORDER BY _q.position), '[]'::json)::text FROM (
+      SELECT t.*, (SELECT coalesce(json_agg(_a), '[]'::json) FROM (
+          SELECT a.*, (SELECT row_to_json(_p) FROM (
+              SELECT p.id, p.email, p.full_name, p.kind, p.avatar_url, p.avatar_ring
+              FROM public.profiles p WHERE p.id = a.user_id) _p) AS profile
+          FROM public.task_assignees a WHERE a.task_id = t.id) _a) AS assignees
+      FROM public.tasks t WHERE t.project_id = $1) _q)");
+
+struct ServiceToken : AccessTokenProvider {
+    QString token;
+    QString accessToken() const override { return token; }
+};
+
+template <class T>
+T wait(QCoro::Task<T>&& task) {
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop loop;
+    auto wrapper = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
+        try {
+            result.emplace(co_await std::move(inner));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = wrapper(std::move(task));
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+struct Backend {
+    QTemporaryDir dir;
+    std::unique_ptr<Cluster> cluster;
+    Database database;
+    Config config;
+    std::unique_ptr<Jwt> jwt;
+    std::unique_ptr<Server> server;
+    std::unique_ptr<ServerContext> context;
+    std::unique_ptr<SupabaseClient> client;
+
+    Backend() {
+        config = Config::loadOrCreate(dir.path());
+        cluster = std::make_unique<Cluster>(dir.path());
+        cluster->start();
+        database.open(cluster->conninfo());
+        applyMigrations(database, QStringLiteral(VELMORA_DEVSERVER_SCHEMA_DIR));
+        jwt = std::make_unique<Jwt>(config.jwtSecret);
+        server = std::make_unique<Server>();
+        const quint16 port = server->listen(QHostAddress::LocalHost, 0);
+        context = std::make_unique<ServerContext>(ServerContext{config, database, *jwt});
+        server->addService(std::make_unique<RestService>(*context));
+        database.execScript(QStringLiteral(R"(
+            INSERT INTO auth.users (id, email) VALUES
+              ('00000000-0000-0000-0000-0000000000a1', 'ada@example.com'),
+              ('00000000-0000-0000-0000-0000000000a2', 'grace@example.com');
+            UPDATE public.profiles SET full_name = 'Person ' || email, avatar_ring = 'gold';
+            INSERT INTO public.workspaces (id, name) VALUES ('00000000-0000-0000-0000-00000000000a', 'Bench');
+            INSERT INTO public.projects (id, workspace_id, name)
+              VALUES ('00000000-0000-0000-0000-00000000000b', '00000000-0000-0000-0000-00000000000a', 'Bench project');
+            INSERT INTO public.tasks (project_id, title, description, status, priority, deadline, estimated_minutes,
+                                      created_by, position, start_date)
+              SELECT '00000000-0000-0000-0000-00000000000b', 'Write the quarterly report ' || n,
+                     'Numbers from finance, then the summary', 'in_progress', 'high', now() + n * interval '1 hour',
+                     90, '00000000-0000-0000-0000-0000000000a1', n, current_date
+              FROM generate_series(1, )") + QString::number(kTasks) + QStringLiteral(R"() n;
+            INSERT INTO public.task_assignees (task_id, user_id, assigned_by)
+              SELECT t.id, u.id, '00000000-0000-0000-0000-0000000000a1'
+              FROM public.tasks t CROSS JOIN auth.users u;)"));
+
+        auto tokens = std::make_shared<ServiceToken>();
+        tokens->token = config.serviceKey;
+        client = std::make_unique<SupabaseClient>(
+            BackendConfig{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), config.anonKey},
+            std::make_shared<NetworkTransport>());
+        client->setAccessTokenProvider(tokens);
+    }
+    ~Backend() {
+        client.reset();
+        server.reset();
+        cluster->stop();
+    }
+
+    QList<TaskItem> viaClient() {
+        return wait(client->from(QStringLiteral("tasks"))
+                        .select(kSelect)
+                        .eq(QStringLiteral("project_id"), kProject)
+                        .order(QStringLiteral("position"))
+                        .decode<QList<TaskItem>>());
+    }
+
+    QList<TaskItem> viaLibpq() {
+        const SqlResult result = database.transactionAs(RequestRole{QStringLiteral("service_role"), {}}, [this] {
+            return database.exec(kDirectSql, {SqlParam(kProject)});
+        });
+        return decodeJsonBytes<QList<TaskItem>>(*result.value(0, 0));
+    }
+};
+
+Backend* backend = nullptr;
+
+void ClientFetchAndDecode(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(backend->viaClient());
+    state.SetItemsProcessed(state.iterations() * kTasks);
+}
+void LibpqFetchAndDecode(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(backend->viaLibpq());
+    state.SetItemsProcessed(state.iterations() * kTasks);
+}
+
+BENCHMARK(ClientFetchAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibpqFetchAndDecode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        Backend b;
+        backend = &b;
+        // Both paths must give the same tasks, or the comparison means nothing.
+        const QList<TaskItem> viaClient = b.viaClient();
+        const QList<TaskItem> viaLibpq = b.viaLibpq();
+        if (viaClient.size() != kTasks || viaClient != viaLibpq) {
+            std::fprintf(stderr, "client and libpq rows differ (%lld vs %lld)\n", qint64(viaClient.size()),
+                         qint64(viaLibpq.size()));
+            return 1;
+        }
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        backend = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_backend_fetch_tasks: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
