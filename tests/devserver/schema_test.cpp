@@ -236,6 +236,24 @@ TEST(SchemaTest, AnotherUserCannotReadChangeOrDeleteWorkspaceRows) {
                     .isEmpty());
     EXPECT_NE(rpc(bob, u"nudge_task"_s, {{u"p_task_id"_s, upper(taskId)}}).status, 200);
 
+    // Internal helpers that answer about any workspace or person are not procedures of the gateway.
+    const std::vector<std::pair<QString, QJsonObject>> helpers{
+        {u"contacts_of"_s, {{u"ws_ids"_s, QJsonArray{upper(workspaceId)}}}},
+        {u"busy_of"_s,
+         {{u"people"_s, QJsonArray{upper(ann.id)}},
+          {u"p_start"_s, u"2030-01-01T00:00:00Z"_s},
+          {u"p_end"_s, u"2030-02-01T00:00:00Z"_s}}},
+        {u"workspace_inbox"_s, {{u"ws"_s, upper(workspaceId)}}},
+        {u"chat_join"_s, {{u"p_channel"_s, upper(workspaceId)}, {u"p_user"_s, upper(bob.id)}}},
+        {u"chat_urgent_used"_s, {{u"p_user"_s, upper(ann.id)}}},
+        {u"devserver_seed_demo"_s, {{u"email"_s, u"x@example.com"_s}, {u"password"_s, u"secret-pass"_s}}},
+    };
+    for (const auto& [name, params] : helpers) {
+        SCOPED_TRACE(name.toStdString());
+        const Reply reply = rpc(bob, name, params);
+        EXPECT_GE(reply.status, 400) << reply;
+    }
+
     // Without a signed-in user nothing is visible at all.
     const User anonymous;
     EXPECT_TRUE(get(anonymous, u"tasks"_s, {{u"select"_s, u"id"_s}}).rows().isEmpty());
