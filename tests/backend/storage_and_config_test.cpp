@@ -84,6 +84,16 @@ TEST(BackendConfig, ReadsTheAddressFileAndChecksTheUrl) {
     }
 }
 
+TEST(BackendConfigDeathTest, MalformedProjectUrlStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            qputenv("VELMORA_SUPABASE_URL", "not a url");
+            BackendConfig::load();
+        },
+        "Invalid SUPABASE_URL in Secrets");
+}
+
 TEST(BackendDecoder, DateRule) {
     struct Case {
         const char* text;
