@@ -3,7 +3,10 @@
 //
 //   auto [writer, stream] = makeAsyncStream<AuthEvent>();
 //   writer.push(event);                        // producer side, never blocks
-//   while (auto e = co_await stream.next()) …  // reader side; none once the stream has ended
+//   for (;;) {                                 // reader side; none once the stream has ended
+//       auto e = co_await stream.next();       // (never co_await inside a condition: g++ 12
+//       if (!e) break;                         //  miscompiles it)
+//   }
 //
 // The stream ends when the reader cancels it or drops it (the writer's pushes are then
 // ignored), or when the writer closes it. Values still queued at the end are dropped.
