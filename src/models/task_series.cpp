@@ -1,7 +1,13 @@
 #include "models/task_series.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <memory>
 
 #include "foundation/day_conversions.h"
 #include "foundation/hashing.h"
@@ -144,13 +150,18 @@ QString weekdayList(const QList<qint64>& days) {
     return kept.join(u", "_s);
 }
 
-// The locale's long date without the weekday and with abbreviated months ("Mar 5, 2025").
+// The locale's medium date style: "Mar 5, 2025", "5 Mar 2025", "2025. márc. 5.". Qt has no such
+// style, and cutting the weekday out of its long form leaves stray commas in some locales.
 QString abbreviatedDate(const QDate& date, const QLocale& locale) {
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(u"d{4}[,.]?\\s*"_s);
-    format.remove(weekday);
-    format.replace(u"MMMM"_s, u"MMM"_s);
-    return locale.toString(date, format.trimmed());
+    const QByteArray name = locale.language() == QLocale::C ? QByteArrayLiteral("en_US") : locale.name().toLatin1();
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icu::Locale(name.constData())));
+    if (!format) return locale.toString(date, QLocale::ShortFormat);
+    // Noon UTC of the day, written in UTC: the calendar day itself, whatever the machine's zone.
+    format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+    const auto at = UDate(QDateTime(date, QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch());
+    icu::UnicodeString text;
+    format->format(at, text);
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 }  // namespace
 

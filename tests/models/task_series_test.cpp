@@ -115,6 +115,20 @@ TEST(RecurrenceRule, SummaryAndValidation) {
         if (c.message) EXPECT_EQ(message, QLatin1StringView(*c.message));
         else EXPECT_FALSE(message) << message->toStdString();
     }
+
+    // The end date follows the locale's medium style, without pieces of a longer form: no
+    // weekday, and no separator left over where one was cut out.
+    const RecurrenceRule until = rule(RecurrenceFreq::daily, 1, {}, {}, RecurrenceEndType::onDate, start);
+    EXPECT_EQ(until.summary(QLocale(QLocale::English, QLocale::UnitedKingdom), QTimeZone::utc()), u"Every day, until 5 Mar 2025"_s);
+    for (const char* name : {"hu_HU", "lt_LT", "ar_EG", "th_TH", "de_DE", "ja_JP"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromLatin1(name));
+        const QString date = until.summary(locale, QTimeZone::utc()).section(u", until "_s, 1);
+        ASSERT_FALSE(date.isEmpty());
+        EXPECT_FALSE(date.front().isPunct() || date.front().isSpace() || date.endsWith(u','));
+        const QString weekday = locale.dayName(3, QLocale::LongFormat);  // 5 March 2025 was a Wednesday
+        EXPECT_FALSE(date.contains(weekday, Qt::CaseInsensitive)) << weekday.toStdString();
+    }
 }
 
 TEST(RecurrenceRule, OrdinalsAndDefault) {
