@@ -16,9 +16,11 @@ QString replaceAll(QString text, const QString& pattern, const QString& with) {
     return text.replace(*it, with);
 }
 
-// Case and diacritic distinctions removed: lower case, accents dropped.
+// Case and diacritic distinctions removed: lower case, accents dropped. Case folding also
+// turns the long s and the Kelvin sign into s and k, which the case-insensitive patterns below
+// would otherwise keep as letters of a-z.
 QString foldCaseAndDiacritics(const QString& text) {
-    const QString decomposed = text.toLower().normalized(QString::NormalizationForm_D);
+    const QString decomposed = text.toLower().toCaseFolded().normalized(QString::NormalizationForm_D);
     QString out;
     out.reserve(decomposed.size());
     for (const QChar c : decomposed)

@@ -29,9 +29,9 @@ ConnectedCalendarEvent::Organizer ConnectedCalendarEvent::Organizer::fromJson(co
 }
 
 std::optional<QDateTime> ConnectedCalendarEvent::parseDate(QStringView text) {
-    static const QRegularExpression instant(
-        u"^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|[+-]\\d{2}:\\d{2})$"_s);
-    static const QRegularExpression day(u"^(\\d{4})-(\\d{2})-(\\d{2})$"_s);
+    static const QRegularExpression instant(QRegularExpression::anchoredPattern(
+        u"([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})"_s));
+    static const QRegularExpression day(QRegularExpression::anchoredPattern(u"([0-9]{4})-([0-9]{2})-([0-9]{2})"_s));
 
     if (const auto m = instant.match(text); m.hasMatch()) {
         const QDate date(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());

@@ -136,8 +136,9 @@ qint64 boundedDistance(const Seq& first, const Seq& second, qint64 limit) {
 
 qint64 KnowledgeTag::editDistance(const QString& a, const QString& b, qint64 limit) {
     // Slugs are plain ASCII, where every character stands alone; only other texts need the
-    // walk over user-perceived characters.
-    if (isAscii(a) && isAscii(b)) return boundedDistance(QStringView(a), QStringView(b), limit);
+    // walk over user-perceived characters. A CR LF pair is one character, so it takes the walk.
+    const auto standsAlone = [](const QString& t) { return isAscii(t) && !t.contains(u"\r\n"_s); };
+    if (standsAlone(a) && standsAlone(b)) return boundedDistance(QStringView(a), QStringView(b), limit);
     return boundedDistance(graphemes(a), graphemes(b), limit);
 }
 

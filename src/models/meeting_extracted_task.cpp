@@ -1,5 +1,7 @@
 #include "models/meeting_extracted_task.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 #include "foundation/hashing.h"
@@ -16,7 +18,11 @@ std::optional<double> readConfidence(const JsonIn& in) {
     if (value.isUndefined() || value.isNull()) return std::nullopt;
     if (value.isDouble()) return value.toDouble();
     const QString text = in.required<QString>("confidence"_L1);
-    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) return std::nullopt;
+    // Decimal or exponent notation only: no blanks around it, and no "inf" or "nan", which
+    // would give a confidence that is not even equal to itself.
+    static const QRegularExpression numeric(
+        QRegularExpression::anchoredPattern(u"[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"_s));
+    if (!numeric.match(text).hasMatch()) return std::nullopt;
     bool ok = false;
     const double number = text.toDouble(&ok);
     if (!ok) return std::nullopt;

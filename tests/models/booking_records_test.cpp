@@ -245,6 +245,7 @@ TEST(BookingSlug, NormaliseAndRefuse) {
         {u""_s, u""_s},
         {u"  !!  "_s, u"-"_s.left(0)},
         {QString(60, u'a'), QString(48, u'a')},
+        {u"\u017Ftra\u00DFe \u212Aey"_s, u"stra-e-key"_s},  // long s and Kelvin sign fold to s and k
     };
     for (const auto& [text, slug] : normalised) {
         SCOPED_TRACE(text.toStdString());

@@ -245,6 +245,10 @@ TEST(ConnectedCalendarEvent, ForgivingDecoding) {
          [](const ConnectedCalendarEvent& e) { EXPECT_EQ(e.endTime, at("2025-03-01T09:30:00Z")); }},
         {"end null", R"({"id":"e1","start_time":"2025-03-01T09:00:00Z","end_time":null})",
          [](const ConnectedCalendarEvent& e) { EXPECT_EQ(e.endTime, at("2025-03-01T09:30:00Z")); }},
+        {"end with other digits", R"({"id":"e1","start_time":"2025-03-01T09:00:00Z","end_time":"2025-03-01T\u0661\u0660:00:00Z"})",
+         [](const ConnectedCalendarEvent& e) { EXPECT_EQ(e.endTime, at("2025-03-01T09:30:00Z")); }},
+        {"end with a line break after it", R"({"id":"e1","start_time":"2025-03-01T09:00:00Z","end_time":"2025-03-01T11:00:00Z\n"})",
+         [](const ConnectedCalendarEvent& e) { EXPECT_EQ(e.endTime, at("2025-03-01T09:30:00Z")); }},
         {"bare date", R"({"id":"e1","start_time":"2025-03-01"})",
          [](const ConnectedCalendarEvent& e) { EXPECT_EQ(e.startTime, at("2025-03-01T00:00:00Z")); }},
         {"offset", R"({"id":"e1","start_time":"2025-03-01T11:00:00+02:00"})",
@@ -288,7 +292,7 @@ TEST(ConnectedCalendarEvent, ForgivingDecoding) {
 
 TEST(ConnectedCalendarEvent, RejectsOnlyIdAndStart) {
     for (const char* json : {R"({"start_time":"2025-03-01"})", R"({"id":5,"start_time":"2025-03-01"})", R"({"id":"e1"})",
-                             R"({"id":"e1","start_time":null})"}) {
+                             R"({"id":"e1","start_time":null})", R"({"id":"e1","start_time":"2025-03-01\n"})"}) {
         SCOPED_TRACE(json);
         EXPECT_THROW(decodeJson<ConnectedCalendarEvent>(jsonValue(json)), JsonDecodeError);
     }

@@ -123,6 +123,7 @@ TEST(KnowledgeTag, NearDuplicates) {
     EXPECT_EQ(KnowledgeTag::editDistance(u"same"_s, u"same"_s, 0), 0);
     EXPECT_EQ(KnowledgeTag::editDistance(u""_s, u"ab"_s, 2), 2);
     EXPECT_EQ(KnowledgeTag::editDistance(u"e\u0301"_s, u"\u00e9"_s, 1), 0);  // canonically equal
+    EXPECT_EQ(KnowledgeTag::editDistance(u"a\r\n"_s, u"a"_s, 1), 1);  // CR LF is one character
 }
 
 TEST(KnowledgePayloads, Encoding) {
