@@ -141,6 +141,21 @@ TEST_F(RestGrammar, EmbedsTakeTheShapeOfTheirRelationship) {
                        "&tasks.limit=1&order=name"));
     ASSERT_EQ(projects.status, 200) << projects.body.constData();
     EXPECT_EQ(projects.json(), jsonValue(R"([{"name":"Alpha","tasks":[{"title":"Write report"}]},{"name":"Beta","tasks":[{"title":"plan party"}]}])"));
+    // Filters on a nested embedded path, inner all the way up.
+    for (const auto& [project, expected] : {std::pair{"Alpha", 1}, std::pair{"Beta", 0}}) {
+        SCOPED_TRACE(project);
+        const BackendReply nested = restAs(
+            *world_, "GET",
+            QStringLiteral("/rest/v1/task_assignees?select=user_id,task:tasks!inner(title,project:projects!inner(name))"
+                           "&task.project.workspace_id=eq.{W}&task.project.name=eq.") +
+                QString::fromLatin1(project));
+        ASSERT_EQ(nested.status, 200) << nested.body.constData();
+        ASSERT_EQ(nested.json().toArray().size(), expected);
+        if (expected) {
+            EXPECT_EQ(nested.json().toArray().at(0).toObject().value("task").toObject().value("title").toString(),
+                      "Write report");
+        }
+    }
     const BackendReply unmatched = restAs(
         *world_, "GET", QStringLiteral("/rest/v1/tasks?id=eq.{T1}&select=title,project:projects(name)&project.name=eq.Beta"));
     EXPECT_TRUE(unmatched.json().toArray().at(0).toObject().value("project").isNull());
