@@ -1,13 +1,30 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+
+#include "app/velmora_app.h"
+#include "foundation/user_defaults.h"
+#include "platform/menu_bar_extra.h"
+#include "platform/single_instance.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velmora"));
-    window.resize(1200, 800);
-    window.show();
+    QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // The tray item keeps the app running without windows; without a tray, closing the window quits.
+    QApplication::setQuitOnLastWindowClosed(!velmora::MenuBarExtra::isAvailable());
+
+    // Links and files come from the desktop entry's arguments; a second launch hands them over.
+    const velmora::LaunchRequest request =
+        velmora::LaunchRequest::fromArguments(QApplication::arguments().mid(1), QDir::currentPath());
+    velmora::SingleInstance instance;
+    if (!instance.claim()) {
+        instance.handOff(request);
+        return 0;
+    }
+
+    velmora::VelmoraApp velmora(velmora::UserDefaults::standard());
+    velmora.launch(&instance);
+    if (!request.isEmpty()) velmora.open(request);
     return app.exec();
 }

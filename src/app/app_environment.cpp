@@ -1,0 +1,92 @@
+#include "app/app_environment.h"
+
+#include <QPointer>
+
+#include "app/neighbours/app_stores.h"
+#include "app/neighbours/focus_services.h"
+#include "app/session_store.h"
+#include "backend/functions_invoker.h"
+#include "backend/supabase_client.h"
+#include "backend/supabase_client_provider.h"
+#include "foundation/clock.h"
+#include "foundation/user_defaults.h"
+
+namespace velmora {
+using namespace Qt::StringLiterals;
+
+AppEnvironment::AppEnvironment(Repositories repositories, std::shared_ptr<FunctionsInvoker> functions, AppEnvironmentOptions options,
+                               QObject* parent)
+    : QObject(parent) {
+    // Code without an environment reads the same repositories from here on.
+    Repositories::setCurrent(repositories);
+    repositories_ = repositories;
+    functions_ = std::move(functions);
+
+    SupabaseClient& client = options.client ? *options.client : SupabaseClientProvider::shared();
+    UserDefaults& defaults = options.defaults ? *options.defaults : UserDefaults::standard();
+
+    session_ = options.makeSession ? options.makeSession(client) : std::make_unique<SessionStore>(client);
+    workspace_ = std::make_unique<WorkspaceStore>(repositories_.workspace, defaults);
+    realtime_ = std::make_unique<RealtimeService>(&client);
+    notifications_ = std::make_unique<NotificationStore>(repositories_.notifications);
+    connectionHealth_ = std::make_unique<ConnectionHealthStore>(sharedConnectionHealthRepository());
+
+    focus_ = std::make_unique<FocusSession>(repositories_.calendar);
+    focus_->setRunsOver(true);
+    focus_->idleSeconds = [] { return std::optional<double>(secondsSinceLastInput()); };
+
+    presence_ = std::make_unique<PresencePublisher>(std::make_shared<SupabasePresenceRepository>(&client),
+                                                    [] { return Clock::system().now(); });
+    QPointer<PresencePublisher> presence(presence_.get());
+    focus_->onPresence = [presence](const std::optional<FocusHandover>& handover, FocusSession::State state) {
+        if (presence) presence->focusChanged(handover, state);
+    };
+
+    registerLaunchDefaults(defaults);
+
+    upcomingCalls_ = std::make_unique<UpcomingCallsStore>(repositories_.calendar, repositories_.integrations, defaults);
+    today_ = std::make_unique<TodayStore>(repositories_.task, repositories_.project, repositories_.calendar);
+    activity_ = std::make_unique<ActivityMonitor>();
+    callPresence_ = std::make_unique<CallPresence>();
+
+    today_->attach(focus_.get(), upcomingCalls_.get(), activity_.get());
+    QPointer<TodayStore> today(today_.get());
+    activity_->currentTaskId = [today]() -> std::optional<QUuid> {
+        if (!today) return std::nullopt;
+        const auto block = today->snapshot().currentBlock(today->now());
+        if (!block) return std::nullopt;
+        return block->taskId;
+    };
+    activity_->currentProjectId = [today]() -> std::optional<QUuid> {
+        if (!today) return std::nullopt;
+        const auto block = today->snapshot().currentBlock(today->now());
+        if (!block || !block->taskId) return std::nullopt;
+        const auto found = today->projectByTask().constFind(*block->taskId);
+        if (found == today->projectByTask().constEnd()) return std::nullopt;
+        return *found;
+    };
+}
+
+AppEnvironment::~AppEnvironment() = default;
+
+void AppEnvironment::registerLaunchDefaults(UserDefaults& defaults) {
+    UpcomingCallsStore::registerDefaults(defaults);
+    defaults.registerDefaults({{u"menuBar.showTitle"_s, true}});
+    defaults.registerDefaults({{u"systemNotifications.enabled"_s, true}});
+    defaults.registerDefaults({{u"chat.messageSounds"_s, true}});
+    // The coach's round-up settings, as the coach registers them.
+    defaults.registerDefaults({{u"coach.roundUp.enabled"_s, true},
+                               {u"coach.roundUp.rhythm"_s, u"hourly"_s},
+                               {u"coach.roundUp.badge"_s, true},
+                               {u"coach.roundUp.news"_s, true},
+                               {u"coach.roundUp.banners"_s, u"none"_s}});
+    defaults.registerDefaults({{u"activity.enabled"_s, false}});
+}
+
+double secondsSinceLastInput() {
+    // The idle time of the X11 screen saver extension is not linked here; without it the focus
+    // session sees the user as present.
+    return 0;
+}
+
+}  // namespace velmora

@@ -1,0 +1,115 @@
+#include "app/neighbours/capture_services.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "foundation/user_defaults.h"
+#include "platform/global_hot_key.h"
+#include "platform/hot_key_backend.h"
+
+namespace velmora {
+using namespace Qt::StringLiterals;
+
+QuickKeyChoice QuickKeyChoice::fromJson(const JsonIn& in) {
+    return {.keyCode = static_cast<std::uint32_t>(in.required<qint64>("keyCode"_L1)),
+            .modifiers = static_cast<std::uint32_t>(in.required<qint64>("modifiers"_L1)),
+            .key = in.required<QString>("key"_L1)};
+}
+
+void QuickKeyChoice::toJson(JsonOut& out) const {
+    out.write("keyCode"_L1, static_cast<qint64>(keyCode));
+    out.write("modifiers"_L1, static_cast<qint64>(modifiers));
+    out.write("key"_L1, key);
+}
+
+QuickKeyChoice QuickKeyChoice::quickCapture(const UserDefaults& defaults) {
+    try {
+        if (const auto data = defaults.data(u"focus.quickKey.choice"_s)) return decodeJsonBytes<QuickKeyChoice>(*data);
+        if (const auto text = defaults.string(u"focus.quickKey.choice"_s))
+            return decodeJsonBytes<QuickKeyChoice>(text->toUtf8());
+    } catch (...) {
+    }
+    return {};
+}
+
+QString QuickKeyChoice::symbolText(const QuickKeyChoice& choice) {
+    QString text;
+    if (choice.modifiers & 0x1000) text += u"⌃"_s;
+    if (choice.modifiers & 0x0800) text += u"⌥"_s;
+    if (choice.modifiers & 0x0200) text += u"⇧"_s;
+    if (choice.modifiers & 0x0100) text += u"⌘"_s;
+    return text + choice.key;
+}
+
+bool focusQuickKeyEnabled(const UserDefaults& defaults, int selectableInputSourceCount) {
+    if (defaults.value(u"focus.quickKey"_s).isValid()) return defaults.boolean(u"focus.quickKey"_s);
+    return selectableInputSourceCount < 2;
+}
+
+CapturePanelController::CapturePanelController(QObject* parent) : QObject(parent) {}
+
+CapturePanelController::~CapturePanelController() { delete panel_; }
+
+void CapturePanelController::bindWorkspace(std::optional<QUuid> workspaceId, std::optional<QUuid> userId) {
+    if (!workspaceId) {
+        hide();
+        viewModel_.reset();
+        delete panel_;
+        return;
+    }
+    if (viewModel_ && viewModel_->workspaceId == *workspaceId && viewModel_->userId == userId) return;
+    viewModel_ = CaptureViewModel{*workspaceId, userId};
+}
+
+void CapturePanelController::show() {
+    if (!viewModel_) return;
+    if (!panel_) {
+        auto* panel = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        panel->setWindowTitle(u"Quick Capture"_s);
+        auto* layout = new QVBoxLayout(panel);
+        layout->addWidget(new QLabel(u"Quick Capture"_s, panel));
+        panel->resize(560, 120);
+        panel_ = panel;
+    }
+    panel_->show();
+    panel_->raise();
+    panel_->activateWindow();
+    emit visibilityChanged(true);
+}
+
+void CapturePanelController::hide() {
+    if (!panel_ || !panel_->isVisible()) return;
+    panel_->hide();
+    emit visibilityChanged(false);
+}
+
+CalendarAnywhereKey& CalendarAnywhereKey::shared() {
+    static CalendarAnywhereKey key;
+    return key;
+}
+
+CalendarAnywhereKey::CalendarAnywhereKey() : key_(std::make_unique<GlobalHotKey>()) {}
+
+void CalendarAnywhereKey::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    evaluate();
+}
+
+void CalendarAnywhereKey::setPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    evaluate();
+}
+
+void CalendarAnywhereKey::evaluate() {
+    if (enabled_ && !paused_) {
+        // option+command+C; the calendar fan menu it opens comes with the calendar subsystem.
+        registered_ = key_->registerKey(8, 0x0900, {}, {}) == HotKeyBackend::ok;
+    } else {
+        key_->unregisterKey();
+        registered_ = false;
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,242 @@
+#pragma once
+// The app-lifetime coordinators of later subsystems that the shell creates, wires and calls:
+// task inspector, floating search, software updates, the focus overlay, call fly-by, the
+// message-someone card, Shortcuts requests, system notifications, pending writes, the deep-link
+// router and the main window's section shortcuts. Each holds only what the shell reads and
+// writes; the subsystems that own them replace them.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+#include "app/neighbours/app_stores.h"
+#include "models/workspace.h"
+
+namespace velmora {
+
+class AppEnvironment;
+class CaptureCoordinator;
+class UserDefaults;
+
+class TaskInspector : public QObject {
+    Q_OBJECT
+public:
+    explicit TaskInspector(QObject* parent = nullptr) : QObject(parent) {}
+    std::optional<QUuid> taskId() const { return taskId_; }
+    void present(const QUuid& taskId) { taskId_ = taskId; }
+
+private:
+    std::optional<QUuid> taskId_;
+};
+
+class SearchPanelCoordinator : public QObject {
+    Q_OBJECT
+public:
+    explicit SearchPanelCoordinator(QObject* parent = nullptr) : QObject(parent) {}
+    bool isReady() const { return isReady_; }
+    void configure(std::optional<QUuid> workspaceId, const QList<Workspace>& workspaces, std::optional<QUuid> userId);
+    // Posts velmoraToggleSearch for the main window's own search (the floating panel comes
+    // with global search).
+    void toggle();
+
+signals:
+    void isReadyChanged(bool ready);
+
+private:
+    bool isReady_ = false;
+};
+
+struct PendingUpdate {
+    QString version;
+    QDateTime since;
+    QString notes;
+};
+
+class UpdateController : public QObject {
+    Q_OBJECT
+public:
+    explicit UpdateController(UserDefaults& defaults, QObject* parent = nullptr);
+    const std::optional<PendingUpdate>& pending() const { return pending_; }
+    void setPending(const std::optional<PendingUpdate>& pending);
+    std::function<bool()> isBusy;
+    // Whether an update feed and its signing key are configured (none in this build).
+    static bool isConfigured();
+    void checkForUpdates();
+
+signals:
+    void pendingChanged();
+
+private:
+    UserDefaults& defaults_;
+    std::optional<PendingUpdate> pending_;
+};
+
+class FocusOverlayController : public QObject {
+    Q_OBJECT
+public:
+    explicit FocusOverlayController(QObject* parent = nullptr) : QObject(parent) {}
+    QPointer<FocusSession> session;
+    std::function<void()> onStop;
+
+    bool takeCaptureKeyInFocus() { return false; }
+    bool takeCaptureKeyForDay() { return false; }
+    bool startListening(int /*kind*/) { return false; }
+    void stopListening() {}
+    std::optional<QRect> coachPanelFrame() const { return std::nullopt; }
+    bool canPlan() const { return false; }
+    bool canShowCoach() const { return false; }
+    void openPlanning(int /*kind*/, int /*option*/ = 0, std::optional<QString> /*request*/ = std::nullopt) {}
+    void syncWithSession() { ++syncs_; }
+    void showCoach() {}
+    int syncCount() const { return syncs_; }
+
+signals:
+    void coachAvailabilityChanged();
+
+private:
+    int syncs_ = 0;
+};
+
+class CallFlybyController : public QObject {
+    Q_OBJECT
+public:
+    explicit CallFlybyController(QObject* parent = nullptr) : QObject(parent) {}
+};
+
+class CallPerchController : public QObject {
+    Q_OBJECT
+public:
+    explicit CallPerchController(UserDefaults& defaults, QObject* parent = nullptr);
+
+private:
+    UserDefaults& defaults_;
+};
+
+class CallFlybyCoordinator : public QObject {
+    Q_OBJECT
+public:
+    CallFlybyCoordinator(CallFlybyController* flyby, CallPerchController* perch, QObject* parent = nullptr);
+    void start(UpcomingCallsStore* store, std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
+    UpcomingCallsStore* store() const { return store_; }
+
+private:
+    CallFlybyController* flyby_;
+    CallPerchController* perch_;
+    QPointer<UpcomingCallsStore> store_;
+    bool restored_ = false;
+};
+
+struct MessageSomeoneKeys {
+    static MessageSomeoneKeys& shared();
+    std::function<bool()> listenFirst;
+    std::function<void()> listenEnd;
+};
+
+struct MessageSomeoneCard {
+    static MessageSomeoneCard& shared();
+    std::function<std::optional<QRect>()> coachFrame;
+};
+
+// The capture box's coach-card plan hook: (kind, request text) → whether the coach took it.
+std::function<bool(int, const QString&)>& capturePlanHook();
+
+class IntentRequests : public QObject {
+    Q_OBJECT
+public:
+    static IntentRequests& shared();
+    std::optional<QUuid> pendingFocusTaskId;
+    // Setting a handler hands it a pending identifier at once.
+    void setOnStartFocus(std::function<void(QUuid)> handler);
+    void requestFocus(const QUuid& taskId);
+    int focusFilterGeneration() const { return focusFilterGeneration_; }
+    void bumpFocusFilterGeneration();
+
+signals:
+    void focusFilterGenerationChanged();
+
+private:
+    std::function<void(QUuid)> onStartFocus_;
+    int focusFilterGeneration_ = 0;
+};
+
+class SystemNotifications {
+public:
+    static SystemNotifications& shared();
+    std::function<bool()> isInCall;
+    bool isDelegate = false;
+    QStringList registeredCategories;
+    static QStringList categories();
+    QCoro::Task<bool> refreshAuthorization();
+};
+
+struct ReminderPermission {
+    static ReminderPermission& shared();
+    std::function<QCoro::Task<void>()> reschedule;
+};
+
+class PendingWrites {
+public:
+    static PendingWrites& shared();
+    QCoro::Task<void> setUser(std::optional<QUuid> userId);
+    std::optional<QUuid> user() const { return user_; }
+
+private:
+    std::optional<QUuid> user_;
+};
+
+namespace DeepLinkRouter {
+// Opens a velmora:// link; anything else is logged and ignored.
+void open(const QUrl& url, AppEnvironment& environment, CaptureCoordinator& capture, TaskInspector& inspector);
+}
+
+class WorkTeamMenuState : public QObject {
+    Q_OBJECT
+public:
+    static WorkTeamMenuState& shared();
+    bool isAvailable() const { return isAvailable_; }
+    void setAvailable(bool available);
+
+signals:
+    void isAvailableChanged(bool available);
+
+private:
+    bool isAvailable_ = false;
+};
+
+enum class AppSection {
+    project,
+    dashboard,
+    inbox,
+    projects,
+    areas,
+    knowledge,
+    calendar,
+    scheduling,
+    meetings,
+    reports,
+    team,
+    automations,
+    workspaceSettings,
+    integrations,
+    settings,
+    profile
+};
+
+struct SectionShortcut {
+    QString key;
+    AppSection section;
+    static const QList<SectionShortcut>& all();
+    static QString title(AppSection section);
+};
+
+}  // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::AppSection)

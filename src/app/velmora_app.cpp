@@ -1,0 +1,177 @@
+#include "app/velmora_app.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include "app/app_delegate.h"
+#include "app/app_environment.h"
+#include "app/capture_coordinator.h"
+#include "app/menu_commands.h"
+#include "app/neighbours/shell_services.h"
+#include "app/neighbours/shell_views.h"
+#include "app/root_view.h"
+#include "app/session_store.h"
+#include "app/window_session_wiring.h"
+#include "backend/functions_invoker.h"
+#include "foundation/user_defaults.h"
+#include "platform/app_fonts.h"
+#include "platform/single_instance.h"
+#include "platform/theme_service.h"
+#include "platform/web_sign_in_session.h"
+
+namespace velmora {
+using namespace Qt::StringLiterals;
+
+VelmoraApp::VelmoraApp(UserDefaults& defaults, const AppEnvironmentOptions* environmentOptions, QObject* parent)
+    : QObject(parent), defaults_(defaults) {
+    appDelegate_ = std::make_unique<AppDelegate>();
+    AppEnvironmentOptions options = environmentOptions ? *environmentOptions : AppEnvironmentOptions{};
+    if (!options.defaults) options.defaults = &defaults;
+    if (options.client) {
+        environment_ = std::make_unique<AppEnvironment>(Repositories::on(*options.client),
+                                                        std::make_shared<FunctionsInvoker>(*options.client), options);
+    } else {
+        environment_ = std::make_unique<AppEnvironment>(Repositories::live(), std::make_shared<FunctionsInvoker>(), options);
+    }
+    capture_ = std::make_unique<CaptureCoordinator>(nullptr, nullptr, &defaults);
+    inspector_ = std::make_unique<TaskInspector>();
+    searchPanel_ = std::make_unique<SearchPanelCoordinator>();
+    updates_ = std::make_unique<UpdateController>(defaults);
+    focusOverlay_ = std::make_unique<FocusOverlayController>();
+    callFlyby_ = std::make_unique<CallFlybyCoordinator>(new CallFlybyController, new CallPerchController(defaults));
+
+    // Nobody signed in has no workspace: the workspace store forgets the list at sign-out.
+    connect(&environment_->session(), &SessionStore::phaseChanged, this, [this] {
+        if (environment_->session().phase().kind == SessionStore::Phase::Kind::signedOut)
+            environment_->workspace().reset();
+    });
+}
+
+VelmoraApp::~VelmoraApp() {
+    delete wiring_;
+    delete mainWindow_;
+    tray_.reset();
+    delete trayPanel_;
+}
+
+QString VelmoraApp::appearance() const { return defaults_.string(u"appearance"_s).value_or(u"light"_s); }
+bool VelmoraApp::showsNightHours() const { return defaults_.valueAs<bool>(u"calendarShowsNightHours"_s).value_or(false); }
+bool VelmoraApp::menuBarShowsTitle() const { return defaults_.valueAs<bool>(u"menuBar.showTitle"_s).value_or(true); }
+bool VelmoraApp::focusSoundEnabled() const { return defaults_.valueAs<bool>(u"focus.sound.enabled"_s).value_or(false); }
+QString VelmoraApp::focusSoundKind() const { return defaults_.string(u"focus.sound"_s).value_or(u"flow"_s); }
+
+AppearancePreference VelmoraApp::appearanceFromText(const QString& text) {
+    if (text == u"light"_s) return AppearancePreference::light;
+    if (text == u"dark"_s) return AppearancePreference::dark;
+    return AppearancePreference::system;
+}
+
+void VelmoraApp::applyAppearance() {
+    ThemeService& theme = ThemeService::shared();
+    theme.setPreference(appearanceFromText(appearance()));
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) theme.apply();
+}
+
+void VelmoraApp::launch(SingleInstance* instance) {
+    installAppFont();
+
+    auto* window = new QMainWindow;
+    window->setWindowTitle(QString());
+    mainWindow_ = window;
+    rootView_ = new RootView(*environment_, defaults_, window);
+    window->setCentralWidget(rootView_);
+    menus_ = new MenuCommands({*environment_, *capture_, *searchPanel_, *updates_, *focusOverlay_, defaults_}, window);
+    menus_->populate(window->menuBar());
+    wiring_ = new WindowSessionWiring(
+        {*environment_, *capture_, *inspector_, *searchPanel_, *updates_, *focusOverlay_, *callFlyby_, defaults_});
+    wiring_->applyAppearance = [this] { applyAppearance(); };
+    window->resize(RootView::idealSize);
+
+    tray_ = std::make_unique<MenuBarExtra>();
+    auto* panel = new MenuBarPanel;
+    trayPanel_ = panel;
+    tray_->setPanel(panel);
+    connect(panel, &MenuBarPanel::openRequested, this, [this] {
+        if (!mainWindow_) return;
+        if (trayPanel_) trayPanel_->hide();
+        mainWindow_->show();
+        mainWindow_->raise();
+        mainWindow_->activateWindow();
+    });
+    connect(panel, &MenuBarPanel::quitRequested, qApp, &QCoreApplication::quit);
+
+    // The label follows its inputs.
+    AppEnvironment& env = *environment_;
+    connect(&env.today(), &TodayStore::snapshotChanged, this, &VelmoraApp::refreshLabel);
+    connect(&env.today(), &TodayStore::nowChanged, this, &VelmoraApp::refreshLabel);
+    connect(&env.callPresence(), &CallPresence::isInCallChanged, this, &VelmoraApp::refreshLabel);
+    connect(&env.focus(), &FocusSession::stateChanged, this, &VelmoraApp::refreshLabel);
+    connect(updates_.get(), &UpdateController::pendingChanged, this, &VelmoraApp::refreshLabel);
+    defaults_.observe(u"menuBar.showTitle"_s, this, [this] { refreshLabel(); });
+    refreshLabel();
+
+    window->show();
+    wiring_->attach();
+    tray_->show();
+
+    appDelegate_->applicationDidFinishLaunching(instance);
+    if (instance) connect(instance, &SingleInstance::requestReceived, this, &VelmoraApp::open);
+}
+
+void VelmoraApp::open(const LaunchRequest& request) {
+    for (const QUrl& url : request.urls) {
+        // The browser sign-in's redirect comes back as an app link too.
+        if (WebSignInSession::shared().handleUrl(url)) continue;
+        if (wiring_) wiring_->openUrl(url);
+    }
+    QList<QUrl> files;
+    for (const QString& path : request.files) files << QUrl::fromLocalFile(path);
+    appDelegate_->openUrls(files);
+    if (request.isEmpty() && mainWindow_) {
+        mainWindow_->show();
+        mainWindow_->raise();
+        mainWindow_->activateWindow();
+    }
+}
+
+MenuBarLabel VelmoraApp::menuBarLabel(const LabelInputs& in) {
+    static const WidgetSnapshot empty;
+    const WidgetSnapshot& snapshot = in.snapshot ? *in.snapshot : empty;
+    MenuBarLabel label;
+    label.symbol = MenuBarPanel::statusSymbol(snapshot, in.now, in.inCall, in.focusActive);
+    if (in.showsTitle) label.title = MenuBarPanel::statusTitle(snapshot, in.now, in.inCall);
+    label.badge = in.pendingUpdateSince && in.pendingUpdateSince->secsTo(in.now) >= updateBadgeDelaySeconds && !in.inCall &&
+                  !in.focusRunningOrOvertime;
+    return label;
+}
+
+QString VelmoraApp::iconNameForSymbol(const QString& symbol) {
+    static const QHash<QString, QString> icons{
+        {u"waveform"_s, u"audio-input-microphone"_s},
+        {u"timer"_s, u"appointment-soon"_s},
+        {u"circle.inset.filled"_s, u"media-record"_s},
+        {u"circle"_s, u"velmora"_s},
+        {u"arrow.down.circle.fill"_s, u"software-update-available"_s},
+    };
+    return icons.value(symbol, symbol);
+}
+
+void VelmoraApp::refreshLabel() {
+    if (!tray_) return;
+    AppEnvironment& env = *environment_;
+    const FocusSession::State state = env.focus().state();
+    LabelInputs inputs;
+    inputs.inCall = env.callPresence().isInCall();
+    inputs.showsTitle = menuBarShowsTitle();
+    inputs.snapshot = &env.today().snapshot();
+    inputs.now = env.today().now();
+    if (updates_->pending()) inputs.pendingUpdateSince = updates_->pending()->since;
+    inputs.focusRunningOrOvertime = state == FocusSession::State::running || state == FocusSession::State::overtime;
+    inputs.focusActive = state != FocusSession::State::idle;
+    MenuBarLabel label = menuBarLabel(inputs);
+    label.symbol = iconNameForSymbol(label.symbol);
+    tray_->setLabel(label);
+}
+
+}  // namespace velmora
