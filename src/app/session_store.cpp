@@ -133,13 +133,13 @@ QCoro::Task<void> SessionStore::handle(AuthEvent event, quint64 generation) {
             const AuthSession& session = *event.session;
             const QUuid userId = session.user.id;
             setPhase(Phase::signedIn(userId));
-            co_await services_.widgetBridge->write({
-                .supabaseURL = client_.config().url.toString(),
-                .anonKey = client_.config().anonKey,
-                .accessToken = session.accessToken,
-                .expiresAt = session.expiryDate(),
-                .userId = userId,
-            });
+            WidgetBridge::Credentials credentials;
+            credentials.supabaseURL = client_.config().url.toString();
+            credentials.anonKey = client_.config().anonKey;
+            credentials.accessToken = session.accessToken;
+            credentials.expiresAt = session.expiryDate();
+            credentials.userId = userId;
+            co_await services_.widgetBridge->write(std::move(credentials));
             if (!current()) co_return;
             std::optional<Profile> loaded = co_await fetchProfile(userId);
             // A newer follower owns the profile now; this load is stale.

@@ -112,7 +112,7 @@ QString displayName(const QString& fileURL) {
     const QStringList pieces = url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts);
     if (pieces.isEmpty()) return fileURL;
     const QString encoded = pieces.last();
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString name = utf8(QByteArray::fromPercentEncoding(encoded.toUtf8()));
     if (utf8.hasError()) name = encoded;
     static const QRegularExpression stamp = caseless(uR"(^\d{10,}-)"_s);
@@ -168,7 +168,7 @@ ExtractedText extractText(const QByteArray& data, const QString& fileName) {
         for (int page = 0; page < document.pageCount(); ++page) pages.append(document.getAllText(page).text());
         text = pages.join(u'\n');
     } else if (textExtensions.contains(ext)) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         text = utf8(data);
         if (utf8.hasError()) text = QString::fromLatin1(data);  // every byte is a Latin-1 character
     } else {
