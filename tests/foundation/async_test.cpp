@@ -1,5 +1,6 @@
 #include "foundation/async.h"
 #include "foundation/clock.h"
+#include "support/async_runner.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -15,13 +16,6 @@ using namespace velmora;
 using namespace std::chrono_literals;
 
 namespace {
-
-void drainEvents() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
 
 TEST(CancellationToken, CopiesShareStateAndCallbacksRunOnce) {
     CancellationToken token;
@@ -125,7 +119,7 @@ TEST(AwaitReply, CancellationAbortsTheReplyAndNeverHandsBackItsResult) {
         if (c.cancel == Cancel::whileWaiting) {
             // Let the request reach the server, which never answers.
             for (int i = 0; i < 20 && !finished; ++i) {
-                drainEvents();
+                test::drain();
             }
             ASSERT_FALSE(finished);
             token.cancel();
@@ -206,9 +200,9 @@ TEST(RunConcurrently, FirstFailureCancelsSiblingsAndIsRethrown) {
         } else {
             clock.advance(55ms);
         }
-        drainEvents();  // cancelled sleepers resume from the event loop
+        test::drain();  // cancelled sleepers resume from the event loop
         clock.advance(200ms);
-        drainEvents();
+        test::drain();
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(*outcome, c.expected);
         EXPECT_EQ(completed, c.expectCompleted);

@@ -1,4 +1,5 @@
 #include "foundation/clock.h"
+#include "support/async_runner.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -7,12 +8,6 @@ using namespace velmora;
 using namespace std::chrono_literals;
 
 namespace {
-void drainEvents() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
 
 struct Wake {
     QString name;
@@ -108,7 +103,7 @@ TEST(Clock, SleepEndsAtOnceForNonPositiveDurationsAndEarlyOnCancellation) {
         if (c.cancelWhileSleeping) {
             token.cancel();
             EXPECT_FALSE(done) << "a cancelled sleeper must not resume inside cancel()";
-            drainEvents();
+            test::drain();
         }
         EXPECT_EQ(done, c.expectDoneBeforeAdvance);
         EXPECT_EQ(clock.sleeperCount(), done ? 0 : 1);
