@@ -4,23 +4,15 @@
 // same way. The ratio of the two is the client's and gateway's cost over the database's own.
 // Starts its own private cluster and gateway in a temporary folder.
 //   bench_backend_fetch_tasks --benchmark_min_time=1
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "backend/supabase_client.h"
-#include "cluster.h"
-#include "config.h"
-#include "database.h"
-#include "jwt.h"
-#include "migrations.h"
+#include "bench_support.h"
 #include "models/task_item.h"
-#include "rest_service.h"
-#include "server.h"
+#include "support/async_runner.h"
 
 using namespace velmora;
 using namespace velmora::devserver;
@@ -48,48 +40,10 @@ struct ServiceToken : AccessTokenProvider {
     QString accessToken() const override { return token; }
 };
 
-template <class T>
-T wait(QCoro::Task<T>&& task) {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto wrapper = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            result.emplace(co_await std::move(inner));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = wrapper(std::move(task));
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-struct Backend {
-    QTemporaryDir dir;
-    std::unique_ptr<Cluster> cluster;
-    Database database;
-    Config config;
-    std::unique_ptr<Jwt> jwt;
-    std::unique_ptr<Server> server;
-    std::unique_ptr<ServerContext> context;
+struct Backend : bench::BenchGateway {
     std::unique_ptr<SupabaseClient> client;
 
     Backend() {
-        config = Config::loadOrCreate(dir.path());
-        cluster = std::make_unique<Cluster>(dir.path());
-        cluster->start();
-        database.open(cluster->conninfo());
-        applyMigrations(database, QStringLiteral(VELMORA_DEVSERVER_SCHEMA_DIR));
-        jwt = std::make_unique<Jwt>(config.jwtSecret);
-        server = std::make_unique<Server>();
-        const quint16 port = server->listen(QHostAddress::LocalHost, 0);
-        context = std::make_unique<ServerContext>(ServerContext{config, database, *jwt});
-        server->addService(std::make_unique<RestService>(*context));
         database.execScript(QStringLiteral(R"(
             INSERT INTO auth.users (id, email) VALUES
               ('00000000-0000-0000-0000-0000000000a1', 'ada@example.com'),
@@ -110,29 +64,22 @@ struct Backend {
 
         auto tokens = std::make_shared<ServiceToken>();
         tokens->token = config.serviceKey;
-        client = std::make_unique<SupabaseClient>(
-            BackendConfig{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), config.anonKey},
-            std::make_shared<NetworkTransport>());
+        client = std::make_unique<SupabaseClient>(BackendConfig{QUrl(url), config.anonKey},
+                                                  std::make_shared<NetworkTransport>());
         client->setAccessTokenProvider(tokens);
     }
-    ~Backend() {
-        client.reset();
-        server.reset();
-        cluster->stop();
-    }
+    ~Backend() { client.reset(); }
 
     QList<TaskItem> viaClient() {
-        return wait(client->from(QStringLiteral("tasks"))
-                        .select(kSelect)
-                        .eq(QStringLiteral("project_id"), kProject)
-                        .order(QStringLiteral("position"))
-                        .decode<QList<TaskItem>>());
+        return test::finish(client->from(QStringLiteral("tasks"))
+                                .select(kSelect)
+                                .eq(QStringLiteral("project_id"), kProject)
+                                .order(QStringLiteral("position"))
+                                .decode<QList<TaskItem>>());
     }
 
     QList<TaskItem> viaLibpq() {
-        const SqlResult result = database.transactionAs(RequestRole{QStringLiteral("service_role"), {}}, [this] {
-            return database.exec(kDirectSql, {SqlParam(kProject)});
-        });
+        const SqlResult result = asServiceRole([this] { return database.exec(kDirectSql, {SqlParam(kProject)}); });
         return decodeJsonBytes<QList<TaskItem>>(*result.value(0, 0));
     }
 };
@@ -151,28 +98,18 @@ void LibpqFetchAndDecode(benchmark::State& state) {
 BENCHMARK(ClientFetchAndDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibpqFetchAndDecode)->Unit(benchmark::kMillisecond);
 
+// Both paths must give the same tasks, or the comparison means nothing.
+bool sameTasks(Backend& b) {
+    const QList<TaskItem> viaClient = b.viaClient();
+    const QList<TaskItem> viaLibpq = b.viaLibpq();
+    if (viaClient.size() == kTasks && viaClient == viaLibpq) return true;
+    std::fprintf(stderr, "client and libpq rows differ (%lld vs %lld)\n", qint64(viaClient.size()),
+                 qint64(viaLibpq.size()));
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        Backend b;
-        backend = &b;
-        // Both paths must give the same tasks, or the comparison means nothing.
-        const QList<TaskItem> viaClient = b.viaClient();
-        const QList<TaskItem> viaLibpq = b.viaLibpq();
-        if (viaClient.size() != kTasks || viaClient != viaLibpq) {
-            std::fprintf(stderr, "client and libpq rows differ (%lld vs %lld)\n", qint64(viaClient.size()),
-                         qint64(viaLibpq.size()));
-            return 1;
-        }
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        backend = nullptr;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_backend_fetch_tasks: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::runAgainst(argc, argv, "bench_backend_fetch_tasks", backend, sameTasks);
 }
