@@ -22,6 +22,14 @@ QByteArray compactJson(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// The object a successful reply carries; a refusal throws the service's error.
+QJsonObject replyObject(const HttpResponse& response) {
+    if (!response.isSuccess()) throw AuthError::fromResponse(response.status, response.body);
+    const QJsonValue value = parseJsonBytes(response.body);
+    if (!value.isObject()) throw JsonDecodeError(QString(), u"Expected to decode Dictionary but found "_s + jsonTypeName(value));
+    return value.toObject();
+}
+
 // Runs `work` and hands back its failure instead of throwing, so the caller can still
 // co_await clean-up steps (which a catch block cannot).
 template <class T>
@@ -89,10 +97,16 @@ QCoro::Task<HttpResponse> AuthClient::post(QString pathAndQuery, QJsonObject bod
 }
 
 AuthSession AuthClient::sessionFromResponse(const HttpResponse& response) const {
-    if (!response.isSuccess()) throw AuthError::fromResponse(response.status, response.body);
-    const QJsonValue value = parseJsonBytes(response.body);
-    if (!value.isObject()) throw JsonDecodeError(QString(), u"Expected to decode Dictionary but found "_s + jsonTypeName(value));
-    return AuthSession::fromReply(value.toObject(), clock_.now());
+    return AuthSession::fromReply(replyObject(response), clock_.now());
+}
+
+QCoro::Task<AuthSession> AuthClient::signInWithGrant(QString grantPath, QJsonObject body) {
+    QPointer<AuthClient> self(this);
+    const HttpResponse response = co_await post(grantPath, body, config_.anonKey);
+    if (!self) throw CancelledError();
+    AuthSession session = sessionFromResponse(response);
+    co_await adopt(session, AuthChangeEvent::signedIn);
+    co_return session;
 }
 
 // ---- the session and its subscribers ---------------------------------------------------
@@ -321,15 +335,10 @@ QCoro::Task<void> AuthClient::autoRefreshLoop(quint64 generation, CancellationTo
 
 QCoro::Task<AuthSession> AuthClient::signInWithPassword(QString email, QString password) {
     co_await initialize();
-    QPointer<AuthClient> self(this);
     QJsonObject body;
     body.insert(u"email"_s, email);
     body.insert(u"password"_s, password);
-    const HttpResponse response = co_await post(u"/token?grant_type=password"_s, body, config_.anonKey);
-    if (!self) throw CancelledError();
-    AuthSession session = sessionFromResponse(response);
-    co_await adopt(session, AuthChangeEvent::signedIn);
-    co_return session;
+    co_return co_await signInWithGrant(u"/token?grant_type=password"_s, body);
 }
 
 QCoro::Task<AuthSignUpResult> AuthClient::signUp(QString email, QString password, QJsonObject data) {
@@ -341,12 +350,9 @@ QCoro::Task<AuthSignUpResult> AuthClient::signUp(QString email, QString password
     if (!data.isEmpty()) body.insert(u"data"_s, data);
     const HttpResponse response = co_await post(u"/signup"_s, body, config_.anonKey);
     if (!self) throw CancelledError();
-    if (!response.isSuccess()) throw AuthError::fromResponse(response.status, response.body);
-    const QJsonValue reply = parseJsonBytes(response.body);
-    if (!reply.isObject()) throw JsonDecodeError(QString(), u"Expected to decode Dictionary but found "_s + jsonTypeName(reply));
-    const QJsonObject object = reply.toObject();
+    const QJsonObject object = replyObject(response);
     if (object.contains("access_token"_L1)) {
-        AuthSession session = sessionFromResponse(response);
+        AuthSession session = AuthSession::fromReply(object, clock_.now());
         co_await adopt(session, AuthChangeEvent::signedIn);
         co_return AuthSignUpResult{session.user, session};
     }
@@ -417,17 +423,12 @@ QCoro::Task<AuthSession> AuthClient::exchangeCodeForSession(QString authCode) {
     co_await initialize();
     if (pkceVerifier_.isEmpty())
         throw AuthError(AuthError::Kind::pkceVerifierMissing, u"No sign-in is waiting for this code."_s);
-    QPointer<AuthClient> self(this);
     // One code, one try: the verifier is spent whatever the answer.
     const QString verifier = std::exchange(pkceVerifier_, QString());
     QJsonObject body;
     body.insert(u"auth_code"_s, authCode);
     body.insert(u"code_verifier"_s, verifier);
-    const HttpResponse response = co_await post(u"/token?grant_type=pkce"_s, body, config_.anonKey);
-    if (!self) throw CancelledError();
-    AuthSession session = sessionFromResponse(response);
-    co_await adopt(session, AuthChangeEvent::signedIn);
-    co_return session;
+    co_return co_await signInWithGrant(u"/token?grant_type=pkce"_s, body);
 }
 
 QCoro::Task<AuthSession> AuthClient::signInWithOAuth(QString provider, QUrl redirectTo, OAuthLauncher launch) {

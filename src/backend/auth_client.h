@@ -115,6 +115,8 @@ private:
     QCoro::Task<void> restore();
     QCoro::Task<AuthSession> runRefresh(QString refreshToken);
     QCoro::Task<HttpResponse> post(QString pathAndQuery, QJsonObject body, QString bearer);
+    // Posts a token grant and adopts the session it answers with.
+    QCoro::Task<AuthSession> signInWithGrant(QString grantPath, QJsonObject body);
     HttpRequest makeRequest(const QByteArray& method, const QString& pathAndQuery, const QString& bearer) const;
     AuthSession sessionFromResponse(const HttpResponse& response) const;
     QCoro::Task<void> adopt(AuthSession session, AuthChangeEvent event);
