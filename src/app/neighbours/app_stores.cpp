@@ -114,6 +114,7 @@ void TodayStore::configure(std::optional<QUuid> userId, std::optional<QUuid> wor
     if (!userId_) {
         WidgetSnapshot empty;
         empty.generatedAt = Clock::system().now();
+        empty.workspaces = snapshot_.workspaces;
         setSnapshot(empty);
     }
     emit configurationChanged();

@@ -41,12 +41,14 @@ void FocusSession::setState(State state) {
 }
 
 FocusSoundPlayer& FocusSoundPlayer::shared() {
-    static FocusSoundPlayer player(UserDefaults::standard());
+    static FocusSoundPlayer player;
     return player;
 }
 
+UserDefaults& FocusSoundPlayer::defaults() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
+
 bool FocusSoundPlayer::isEnabled() const {
-    return defaults_.valueAs<bool>(u"focus.sound.enabled"_s).value_or(false);
+    return defaults().valueAs<bool>(u"focus.sound.enabled"_s).value_or(false);
 }
 
 void FocusSoundPlayer::play(FocusSoundKind kind) {

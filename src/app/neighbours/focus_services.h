@@ -83,10 +83,11 @@ struct EnumTable<FocusSoundKind> {
 // the wiring drives.
 class FocusSoundPlayer {
 public:
-    explicit FocusSoundPlayer(UserDefaults& defaults) : defaults_(defaults) {}
+    // Over the given defaults; the standard ones (read at each use) without.
+    explicit FocusSoundPlayer(UserDefaults* defaults = nullptr) : defaults_(defaults) {}
     static FocusSoundPlayer& shared();
 
-    UserDefaults& defaults() const { return defaults_; }
+    UserDefaults& defaults() const;
     // "focus.sound.enabled"; false when absent or not a Boolean.
     bool isEnabled() const;
     void play(FocusSoundKind kind);
@@ -97,7 +98,7 @@ public:
     bool isDucked() const { return ducked_; }
 
 private:
-    UserDefaults& defaults_;
+    UserDefaults* defaults_;
     std::optional<FocusSoundKind> playing_;
     bool ducked_ = false;
 };
