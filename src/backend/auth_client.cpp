@@ -310,12 +310,8 @@ QCoro::Task<void> AuthClient::autoRefreshLoop(quint64 generation, CancellationTo
     Clock& clock = clock_;
     const auto tick = options_.refreshTick;
     while (true) {
-        try {
-            co_await clock.sleepFor(tick, stop);
-        } catch (const CancelledError&) {
-            co_return;
-        }
-        if (!self || stop.isCancelled()) co_return;
+        const bool due = co_await clock.sleepUnlessCancelled(tick, stop);
+        if (!due || !self || stop.isCancelled()) co_return;
         if (generation != sessionGeneration_ || !session_) {
             if (refreshLoop_ == generation) refreshLoop_.reset();
             co_return;

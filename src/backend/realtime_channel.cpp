@@ -20,11 +20,8 @@ using Outcome = detail::RealtimePush::Outcome;
 
 QCoro::Task<void> expireAfter(std::shared_ptr<detail::RealtimePush> push, Clock& clock, std::chrono::milliseconds timeout) {
     const CancellationToken stop = push->stopTimer;
-    try {
-        co_await clock.sleepFor(timeout, stop);
-    } catch (const CancelledError&) {
-        co_return;
-    }
+    const bool expired = co_await clock.sleepUnlessCancelled(timeout, stop);
+    if (!expired) co_return;
     push->settle(Outcome::timedOut);
 }
 

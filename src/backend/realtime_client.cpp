@@ -109,11 +109,8 @@ void RealtimeClient::removeAllChannels() {
 QCoro::Task<void> RealtimeClient::disconnectWhenIdle(CancellationToken stop) {
     QPointer<RealtimeClient> self(this);
     Clock& clock = clock_;
-    try {
-        co_await clock.sleepFor(options_.disconnectDelay, stop);
-    } catch (const CancelledError&) {
-        co_return;
-    }
+    const bool idle = co_await clock.sleepUnlessCancelled(options_.disconnectDelay, stop);
+    if (!idle) co_return;
     if (self && channels_.isEmpty()) disconnectSocket();
 }
 
@@ -185,11 +182,8 @@ void RealtimeClient::connectionLost() {
 QCoro::Task<void> RealtimeClient::reconnectLater(CancellationToken stop) {
     QPointer<RealtimeClient> self(this);
     Clock& clock = clock_;
-    try {
-        co_await clock.sleepFor(options_.reconnectDelay, stop);
-    } catch (const CancelledError&) {
-        co_return;
-    }
+    const bool waited = co_await clock.sleepUnlessCancelled(options_.reconnectDelay, stop);
+    if (!waited) co_return;
     if (self && wantConnected_ && status_ == RealtimeConnectionStatus::disconnected) connectSocket();
 }
 
@@ -198,12 +192,8 @@ QCoro::Task<void> RealtimeClient::heartbeatLoop(CancellationToken stop) {
     Clock& clock = clock_;
     const auto interval = options_.heartbeatInterval;
     while (true) {
-        try {
-            co_await clock.sleepFor(interval, stop);
-        } catch (const CancelledError&) {
-            co_return;
-        }
-        if (!self || stop.isCancelled()) co_return;
+        const bool due = co_await clock.sleepUnlessCancelled(interval, stop);
+        if (!due || !self || stop.isCancelled()) co_return;
         if (pendingHeartbeat_) {
             qCInfo(lcRealtime) << "heartbeat unanswered; reconnecting";
             connectionLost();

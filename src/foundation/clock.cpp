@@ -78,6 +78,15 @@ QCoro::Task<void> Clock::sleepFor(std::chrono::milliseconds duration, Cancellati
     token.throwIfCancelled();
 }
 
+QCoro::Task<bool> Clock::sleepUnlessCancelled(std::chrono::milliseconds duration, CancellationToken token) {
+    try {
+        co_await sleepFor(duration, token);
+    } catch (const CancelledError&) {
+        co_return false;
+    }
+    co_return true;
+}
+
 Clock& Clock::system() {
     if (auto* clock = installedClock.load()) {
         return *clock;

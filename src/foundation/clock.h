@@ -22,6 +22,9 @@ public:
     // returns at once. When the token is cancelled the sleep ends early with CancelledError,
     // resumed from the sleeping thread's event loop.
     QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancellationToken token = CancellationToken());
+    // The same sleep for loops and timers that simply stop when cancelled: false when the token
+    // ended it early (or was already cancelled), true when the duration passed.
+    QCoro::Task<bool> sleepUnlessCancelled(std::chrono::milliseconds duration, CancellationToken token);
 
     // The process clock: the real one unless a test installed another (setSystem, ScopedClock).
     static Clock& system();

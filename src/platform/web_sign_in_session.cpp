@@ -19,12 +19,8 @@ bool sameEndpoint(const QUrl& a, const QUrl& b) {
 
 QCoro::Task<void> expireAfter(QPointer<WebSignInSession> session, Clock& clock, std::chrono::milliseconds timeout,
                               CancellationToken token) {
-    try {
-        co_await clock.sleepFor(timeout, token);
-    } catch (const CancelledError&) {
-        co_return;
-    }
-    if (session && !token.isCancelled()) {
+    const bool expired = co_await clock.sleepUnlessCancelled(timeout, token);
+    if (expired && session && !token.isCancelled()) {
         qCInfo(lcPlatform) << "browser sign-in abandoned after its timeout";
         session->cancel();
     }

@@ -83,8 +83,10 @@ TEST(Clock, SleepEndsAtOnceForNonPositiveDurationsAndEarlyOnCancellation) {
         {"cancelled while sleeping", 100ms, false, true, true, true},
         {"plain", 100ms, false, false, false, false},
     };
+    // sleepFor throws CancelledError; sleepUnlessCancelled answers false instead.
+    for (const bool answers : {false, true})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << (answers ? " (answering)" : " (throwing)"));
         CancellationToken token;
         if (c.cancelBefore) {
             token.cancel();
@@ -92,10 +94,15 @@ TEST(Clock, SleepEndsAtOnceForNonPositiveDurationsAndEarlyOnCancellation) {
         bool done = false;
         bool cancelled = false;
         auto body = [&]() -> QCoro::Task<void> {
-            try {
-                co_await clock.sleepFor(c.duration, token);
-            } catch (const CancelledError&) {
-                cancelled = true;
+            if (answers) {
+                const bool slept = co_await clock.sleepUnlessCancelled(c.duration, token);
+                cancelled = !slept;
+            } else {
+                try {
+                    co_await clock.sleepFor(c.duration, token);
+                } catch (const CancelledError&) {
+                    cancelled = true;
+                }
             }
             done = true;
         };
