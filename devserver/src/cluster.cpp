@@ -1,5 +1,6 @@
 #include "cluster.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -35,13 +37,32 @@ void chownTree(const QString& path, const OsUser& user) {
     const auto entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& e : entries) chownTree(e.absoluteFilePath(), user);
 }
+// Whether another user can walk down to `path`: every existing folder on the way must let
+// others through.
+bool othersCanReach(const QString& path) {
+    for (QString dir = path; !dir.isEmpty() && dir != QStringLiteral("/"); dir = QFileInfo(dir).path()) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(dir).constData(), &info) != 0) continue;  // made later, 0755
+        if (!(info.st_mode & S_IXOTH)) return false;
+    }
+    return true;
+}
+
+// Run as root, the cluster belongs to the postgres user, which cannot enter a data folder
+// under a private home (/root). Its files then live in a folder of their own, one per data
+// folder, so runs against the same data folder still find their cluster.
+QString clusterFolder(const QString& dataDir, bool asPostgresUser) {
+    if (!asPostgresUser || othersCanReach(dataDir)) return QDir(dataDir).filePath(QStringLiteral("pg"));
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(dataDir), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("/var/lib/velmora-devserver/%1/pg").arg(QString::fromLatin1(key));
+}
 }  // namespace
 
 Cluster::Cluster(QString dataDir, QString binDir)
     : dataDir_(QDir(dataDir).absolutePath()),
-      pgData_(QDir(dataDir_).filePath(QStringLiteral("pg"))),
       binDir_(binDir.isEmpty() ? QString::fromLatin1(kDefaultBinDir) : std::move(binDir)) {
     asPostgresUser_ = ::geteuid() == 0;
+    pgData_ = clusterFolder(dataDir_, asPostgresUser_);
 }
 
 Cluster::~Cluster() {
@@ -168,6 +189,7 @@ void Cluster::wipe(const QString& dataDir) {
     } catch (...) {
     }
     dir.removeRecursively();
+    if (!leftover.pgData_.startsWith(dir.absolutePath() + QLatin1Char('/'))) QDir(leftover.pgData_).removeRecursively();
 }
 
 }  // namespace velmora::devserver
