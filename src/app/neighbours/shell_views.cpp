@@ -22,7 +22,11 @@ MainWindowView::MainWindowView(AppEnvironment& environment, QWidget* parent)
     auto* top = new QHBoxLayout;
     workspaceLabel_ = new QLabel(this);
     QFont big = workspaceLabel_->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
+    if (big.pixelSize() > 0) {
+        big.setPixelSize(big.pixelSize() * 3 / 2);
+    } else {
+        big.setPointSizeF(big.pointSizeF() * 1.5);
+    }
     big.setBold(true);
     workspaceLabel_->setFont(big);
     top->addWidget(workspaceLabel_);
