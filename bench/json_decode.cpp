@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "task_row_json.h"
+
 using namespace velmora;
 using namespace Qt::StringLiterals;
 
@@ -101,31 +103,8 @@ struct BenchTask {
     void toJson(JsonOut&) const {}
 };
 
-QByteArray taskRows(int count) {
-    QByteArray out = "[";
-    for (int i = 0; i < count; ++i) {
-        if (i) out += ',';
-        const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-        const QByteArray user = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-        out += R"({"id":")" + id + R"(","project_id":"6f1c1e1a-0b0d-4c7a-9f3a-0c1d2e3f4a5b","title":"Write the quarterly report )" +
-               QByteArray::number(i) +
-               R"(","description":"Numbers from finance, then the summary","status":"in_progress","priority":"high",)"
-               R"("start_date":"2025-03-01","deadline":"2025-03-07T17:00:00+00:00","estimated_minutes":90,)"
-               R"("created_by":")" + user + R"(","completed_at":null,"reschedule_count":2,"nudge_count":0,)"
-               R"("parent_task_id":null,"series_id":null,"occurrence_date":null,"position":)" + QByteArray::number(i) +
-               R"(,"source":"gmail","external_ref":null,"template_task_id":null,"template_baseline":null,)"
-               R"("graph_x":12.5,"graph_y":null,"created_at":"2025-02-27T08:15:02.123456+00:00",)"
-               R"("updated_at":"2025-03-01T10:00:00.654321+00:00","actual_minutes":null,"left_off":null,)"
-               R"("left_off_at":null,"left_off_by":null,"parked_at":null,"assignees":[{"id":")" +
-               QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + R"(","task_id":")" + id + R"(","user_id":")" + user +
-               R"(","assigned_by":")" + user + R"(","assigned_at":"2025-02-27T08:15:02.5+00:00","profile":{"id":")" + user +
-               R"(","email":"ada@example.com","full_name":"Ada Lovelace","avatar_url":null}}]})";
-    }
-    return out + "]";
-}
-
 const QByteArray& rows() {
-    static const QByteArray bytes = taskRows(10000);
+    static const QByteArray bytes = bench::taskRowsJson(10000, 1);
     return bytes;
 }
 
