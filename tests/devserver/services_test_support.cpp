@@ -4,9 +4,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
@@ -37,33 +34,13 @@ QJsonObject HttpReply::object() const { return QJsonDocument::fromJson(body).obj
 QJsonArray HttpReply::array() const { return QJsonDocument::fromJson(body).array(); }
 
 HttpReply httpCall(const QByteArray& method, const QString& path, const Headers& headers, const QByteArray& body) {
-    static QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(BackendEnv::get().url + path, QUrl::TolerantMode));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    bool hasType = false;
-    for (const auto& [name, value] : headers) {
-        request.setRawHeader(name, value);
-        hasType = hasType || name.toLower() == "content-type";
-    }
-    if (!hasType && !body.isEmpty()) request.setRawHeader("Content-Type", "application/json");
-    QNetworkReply* reply = manager.sendCustomRequest(request, method, body);
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(15000);
-    if (!reply->isFinished()) loop.exec();
-    HttpReply out;
-    if (!reply->isFinished()) {
-        reply->abort();
+    const RequestHeaders asList(headers.begin(), headers.end());
+    const auto reply = sendBlocking(method, BackendEnv::get().url + path, asList, body, 15000);
+    if (!reply) {
         ADD_FAILURE() << "no answer to " << method.constData() << ' ' << qPrintable(path);
+        return {};
     }
-    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = reply->readAll();
-    for (const auto& [name, value] : reply->rawHeaderPairs()) out.headers.insert(name.toLower(), value);
-    reply->deleteLater();
-    return out;
+    return {reply->status, reply->body, reply->headers};
 }
 
 Headers apiHeaders(const QString& bearer) {

@@ -45,37 +45,51 @@ QJsonValue BackendReply::json() const {
     return doc.array().at(0);
 }
 
-BackendReply backendCall(const QByteArray& method, const QString& pathAndQuery, const QString& bearer,
-                         const QByteArray& body, const RequestHeaders& extra) {
-    const auto backend = localBackend();
-    if (!backend) throw std::runtime_error("no local backend");
+std::optional<BackendReply> sendBlocking(const QByteArray& method, const QString& address,
+                                         const RequestHeaders& headers, const QByteArray& body, int deadlineMs) {
+    // Never destroyed: it must not outlive the application object at exit.
     static QNetworkAccessManager* manager = new QNetworkAccessManager;
-    QNetworkRequest request(QUrl(backend->url + pathAndQuery, QUrl::TolerantMode));
+    QNetworkRequest request(QUrl(address, QUrl::TolerantMode));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setRawHeader("apikey", backend->anonKey.toUtf8());
-    if (!bearer.isEmpty()) request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
-    if (!body.isEmpty()) request.setRawHeader("Content-Type", "application/json");
-    for (const auto& [name, value] : extra) request.setRawHeader(name, value);
+    bool hasType = false;
+    for (const auto& [name, value] : headers) {
+        request.setRawHeader(name, value);
+        hasType = hasType || name.toLower() == "content-type";
+    }
+    if (!hasType && !body.isEmpty()) request.setRawHeader("Content-Type", "application/json");
     QNetworkReply* reply = manager->sendCustomRequest(request, method, body);
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(20000);
+    deadline.start(deadlineMs);
     if (!reply->isFinished()) loop.exec();
-    BackendReply out;
     if (!reply->isFinished()) {
         reply->abort();
         reply->deleteLater();
-        throw std::runtime_error("no answer from the local backend to " + method.toStdString() + " " +
-                                 pathAndQuery.toStdString());
+        return std::nullopt;
     }
+    BackendReply out;
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.body = reply->readAll();
     for (const auto& [name, value] : reply->rawHeaderPairs()) out.headers.insert(name.toLower(), value);
     reply->deleteLater();
     return out;
+}
+
+BackendReply backendCall(const QByteArray& method, const QString& pathAndQuery, const QString& bearer,
+                         const QByteArray& body, const RequestHeaders& extra) {
+    const auto backend = localBackend();
+    if (!backend) throw std::runtime_error("no local backend");
+    RequestHeaders headers{{"apikey", backend->anonKey.toUtf8()}};
+    if (!bearer.isEmpty()) headers.append({"Authorization", "Bearer " + bearer.toUtf8()});
+    headers += extra;
+    auto reply = sendBlocking(method, backend->url + pathAndQuery, headers, body, 20000);
+    if (!reply)
+        throw std::runtime_error("no answer from the local backend to " + method.toStdString() + " " +
+                                 pathAndQuery.toStdString());
+    return std::move(*reply);
 }
 
 BackendUser createBackendUser() {

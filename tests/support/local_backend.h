@@ -38,6 +38,12 @@ struct BackendReply {
     QJsonValue json() const;               // the body as JSON (scalars too); undefined when not JSON
 };
 
+// One blocking request to `address` as written (no normalisation) with exactly these headers,
+// plus a JSON Content-Type for a body that names none; none when no answer came within
+// `deadlineMs`.
+std::optional<BackendReply> sendBlocking(const QByteArray& method, const QString& address,
+                                         const RequestHeaders& headers, const QByteArray& body, int deadlineMs);
+
 // One blocking request. `pathAndQuery` is appended to the backend's address; the anon key goes
 // as apikey, `bearer` (when given) as the Authorization bearer.
 BackendReply backendCall(const QByteArray& method, const QString& pathAndQuery, const QString& bearer = {},
