@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/auth_backdrop.h"
@@ -15,6 +14,7 @@
 #include "app/login_view_model.h"
 #include "app/sign_in_controls.h"
 #include "app/ui_palette.h"
+#include "foundation/clock.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;
@@ -330,13 +330,13 @@ void LaunchScreen::paintEvent(QPaintEvent*) {
 BarelyThereTitleBar::BarelyThereTitleBar(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(0, 0);
-    if (parent) QTimer::singleShot(0, this, &BarelyThereTitleBar::windowChanged);
+    windowChanged();
 }
 
 BarelyThereTitleBar::~BarelyThereTitleBar() { restore(); }
 
 bool BarelyThereTitleBar::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) windowChanged();
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) windowChanged();
     return QWidget::event(event);
 }
 
@@ -346,14 +346,17 @@ void BarelyThereTitleBar::windowChanged() {
     restore();
     if (!window) return;
     host_ = window;
+    settle(++generation_);
+}
+
+QCoro::Task<void> BarelyThereTitleBar::settle(quint64 generation) {
     QPointer<BarelyThereTitleBar> self(this);
-    QTimer::singleShot(settleDelayMs, this, [self] {
-        if (!self || !self->host_ || self->applied_) return;
-        self->hiddenTitle_ = self->host_->windowTitle();
-        // Desktop title bars belong to the window manager: hiding the title is what is left.
-        self->host_->setWindowTitle(QString());
-        self->applied_ = true;
-    });
+    co_await Clock::system().sleepFor(std::chrono::milliseconds(settleDelayMs));
+    if (!self || self->generation_ != generation || !self->host_ || self->applied_) co_return;
+    self->hiddenTitle_ = self->host_->windowTitle();
+    // Desktop title bars belong to the window manager: hiding the title is what is left.
+    self->host_->setWindowTitle(QString());
+    self->applied_ = true;
 }
 
 void BarelyThereTitleBar::restore() {
@@ -361,6 +364,7 @@ void BarelyThereTitleBar::restore() {
     applied_ = false;
     hiddenTitle_.clear();
     host_ = nullptr;
+    ++generation_;
 }
 
 }  // namespace velmora

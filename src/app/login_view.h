@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include "app/web_config.h"
 
 class QLabel;
@@ -102,7 +104,8 @@ protected:
 };
 
 // Placed inside the content while nobody is signed in: once it has been in a window for 0.3
-// seconds the window's title is hidden; leaving the window gives the title back at once.
+// seconds (on the process clock) the window's title is hidden; leaving the window gives the
+// title back at once.
 class BarelyThereTitleBar : public QWidget {
     Q_OBJECT
 public:
@@ -118,10 +121,12 @@ protected:
 private:
     void windowChanged();
     void restore();
+    QCoro::Task<void> settle(quint64 generation);
 
     QPointer<QWidget> host_;
     QString hiddenTitle_;
     bool applied_ = false;
+    quint64 generation_ = 0;
 };
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 #include "app/session_test_support.h"
 #include "app/sign_in_controls.h"
 #include "backend/backend_errors.h"
+#include "foundation/clock.h"
 
 namespace velmora {
 namespace {
@@ -164,6 +165,30 @@ TEST(SignInScreens, LoginAndLaunchScreensBuild) {
     launch.show();
     EXPECT_TRUE(labelTexts(launch).isEmpty());  // no text, no controls
     EXPECT_FALSE(launch.grab().isNull());
+}
+
+TEST(SignInScreens, TitleIsHiddenAfterTheWindowSettles) {
+    TestClock clock;
+    ScopedClock scoped(clock);
+    QWidget window;
+    window.setWindowTitle(u"Velmora"_s);
+
+    auto* bar = new BarelyThereTitleBar(&window);
+    EXPECT_EQ(bar->host(), &window);
+    clock.advance(std::chrono::milliseconds(BarelyThereTitleBar::settleDelayMs - 1));
+    EXPECT_EQ(window.windowTitle(), u"Velmora"_s);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(window.windowTitle(), QString());
+    delete bar;  // signed in: the root view drops it
+    EXPECT_EQ(window.windowTitle(), u"Velmora"_s);
+
+    // Leaving before the delay ends: the late change finds no window and does nothing.
+    BarelyThereTitleBar early(&window);
+    clock.advance(std::chrono::milliseconds(100));
+    early.setParent(nullptr);
+    EXPECT_FALSE(early.host());
+    clock.advance(std::chrono::milliseconds(BarelyThereTitleBar::settleDelayMs));
+    EXPECT_EQ(window.windowTitle(), u"Velmora"_s);
 }
 
 }  // namespace
