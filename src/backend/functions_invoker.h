@@ -39,24 +39,14 @@ public:
     // Calls the function and ignores its reply.
     template <class Body>
     QCoro::Task<void> invokeEdgeFunction(QString name, const Body& body, CancellationToken cancel = {}) const {
-        QByteArray encoded;
-        try {
-            encoded = encodeBody(body);
-        } catch (...) {
-            throw AppError::fromCurrent();
-        }
+        QByteArray encoded = encodeForCall(body);
         co_await call(std::move(name), std::move(encoded), std::move(cancel));
     }
 
     // Calls the function and decodes its reply as Reply.
     template <class Reply, class Body>
     QCoro::Task<Reply> invokeEdgeFunctionDecoding(QString name, const Body& body, CancellationToken cancel = {}) const {
-        QByteArray encoded;
-        try {
-            encoded = encodeBody(body);
-        } catch (...) {
-            throw AppError::fromCurrent();
-        }
+        QByteArray encoded = encodeForCall(body);
         const QByteArray reply = co_await call(std::move(name), std::move(encoded), std::move(cancel));
         try {
             co_return decodeJsonBytes<Reply>(reply);
@@ -71,6 +61,16 @@ public:
     QCoro::Task<QByteArray> call(QString name, QByteArray body, CancellationToken cancel = {}) const;
 
 private:
+    // The encoded body, or the encoding's failure as AppError.
+    template <class Body>
+    static QByteArray encodeForCall(const Body& body) {
+        try {
+            return encodeBody(body);
+        } catch (...) {
+            throw AppError::fromCurrent();
+        }
+    }
+
     const SupabaseClient* client_;
 };
 
