@@ -25,6 +25,14 @@ QCoro::Task<void> expireAfter(std::shared_ptr<detail::RealtimePush> push, Clock&
     push->settle(Outcome::timedOut);
 }
 
+// A presence update the server did not confirm fails the call that sent it.
+void requireConfirmedPresence(const detail::RealtimePush& push) {
+    if (push.outcome == Outcome::timedOut)
+        throw RealtimeError(RealtimeError::Kind::timedOut, u"The presence update was not confirmed in time."_s);
+    if (push.outcome == Outcome::error)
+        throw RealtimeError(RealtimeError::Kind::refused, u"The presence update was refused."_s);
+}
+
 QString refOf(const QJsonObject& meta) {
     return meta.value("phx_ref"_L1).toString();
 }
@@ -286,10 +294,7 @@ QCoro::Task<void> RealtimeChannel::track(QJsonObject state) {
     if (status_ != RealtimeChannelStatus::subscribed) co_return;
     const QJsonObject payload{{u"type"_s, u"presence"_s}, {u"event"_s, u"track"_s}, {u"payload"_s, state}};
     const auto push = co_await pushAndWait(u"presence"_s, payload);
-    if (push->outcome == Outcome::timedOut)
-        throw RealtimeError(RealtimeError::Kind::timedOut, u"The presence update was not confirmed in time."_s);
-    if (push->outcome == Outcome::error)
-        throw RealtimeError(RealtimeError::Kind::refused, u"The presence update was refused."_s);
+    requireConfirmedPresence(*push);
 }
 
 QCoro::Task<void> RealtimeChannel::untrack() {
@@ -297,10 +302,7 @@ QCoro::Task<void> RealtimeChannel::untrack() {
     if (status_ != RealtimeChannelStatus::subscribed) co_return;
     const QJsonObject payload{{u"type"_s, u"presence"_s}, {u"event"_s, u"untrack"_s}};
     const auto push = co_await pushAndWait(u"presence"_s, payload);
-    if (push->outcome == Outcome::timedOut)
-        throw RealtimeError(RealtimeError::Kind::timedOut, u"The presence update was not confirmed in time."_s);
-    if (push->outcome == Outcome::error)
-        throw RealtimeError(RealtimeError::Kind::refused, u"The presence update was refused."_s);
+    requireConfirmedPresence(*push);
 }
 
 void RealtimeChannel::applyPresenceState(const QJsonObject& payload) {
