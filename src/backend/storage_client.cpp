@@ -29,6 +29,12 @@ QCoro::Task<HttpResponse> sendChecked(const SupabaseClient& client, HttpRequest 
 
 QByteArray jsonBody(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
+// An object's address under one of the object routes ("object/", "object/public/", "object/sign/").
+QUrl objectUrl(const SupabaseClient& client, const QString& route, const QString& bucket, const QString& path) {
+    return client.endpoint(QStringLiteral("/storage/v1/") + route + QString::fromLatin1(StorageBucket::encodePath(bucket)) +
+                           u'/' + QString::fromLatin1(StorageBucket::encodePath(path)));
+}
+
 }  // namespace
 
 StorageBucket::StorageBucket(const SupabaseClient& client, QString bucket)
@@ -48,8 +54,7 @@ QCoro::Task<QString> StorageBucket::upload(const QString& path, QByteArray data,
                                            CancellationToken cancel) const {
     HttpRequest request;
     request.method = "POST";
-    request.url = client_->endpoint(QStringLiteral("/storage/v1/object/") + QString::fromLatin1(encodePath(bucket_)) +
-                                    u'/' + QString::fromLatin1(encodePath(path)));
+    request.url = objectUrl(*client_, QStringLiteral("object/"), bucket_, path);
     request.setHeader("Content-Type", options.contentType.isEmpty() ? QByteArray("application/octet-stream")
                                                                     : options.contentType.toUtf8());
     request.setHeader("cache-control", "max-age=" + options.cacheControl.toUtf8());
@@ -62,8 +67,7 @@ QCoro::Task<QString> StorageBucket::upload(const QString& path, QByteArray data,
 
 QCoro::Task<QByteArray> StorageBucket::download(const QString& path, CancellationToken cancel) const {
     HttpRequest request;
-    request.url = client_->endpoint(QStringLiteral("/storage/v1/object/") + QString::fromLatin1(encodePath(bucket_)) +
-                                    u'/' + QString::fromLatin1(encodePath(path)));
+    request.url = objectUrl(*client_, QStringLiteral("object/"), bucket_, path);
     const HttpResponse response = co_await sendChecked(*client_, std::move(request), cancel);
     co_return response.body;
 }
@@ -97,16 +101,14 @@ QCoro::Task<QString> StorageBucket::copy(const QString& fromPath, const QString&
 }
 
 QUrl StorageBucket::publicUrl(const QString& path) const {
-    return client_->endpoint(QStringLiteral("/storage/v1/object/public/") + QString::fromLatin1(encodePath(bucket_)) +
-                             u'/' + QString::fromLatin1(encodePath(path)));
+    return objectUrl(*client_, QStringLiteral("object/public/"), bucket_, path);
 }
 
 QCoro::Task<QUrl> StorageBucket::createSignedUrl(const QString& path, std::chrono::seconds expiresIn,
                                                  CancellationToken cancel) const {
     HttpRequest request;
     request.method = "POST";
-    request.url = client_->endpoint(QStringLiteral("/storage/v1/object/sign/") + QString::fromLatin1(encodePath(bucket_)) +
-                                    u'/' + QString::fromLatin1(encodePath(path)));
+    request.url = objectUrl(*client_, QStringLiteral("object/sign/"), bucket_, path);
     request.setHeader("Content-Type", "application/json");
     request.body = jsonBody({{QStringLiteral("expiresIn"), qint64(expiresIn.count())}});
     const HttpResponse response = co_await sendChecked(*client_, std::move(request), cancel);
