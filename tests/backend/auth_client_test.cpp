@@ -33,11 +33,7 @@ QByteArray sessionReply(const QString& access, const QString& refresh, int expir
 }
 
 using test::drain;
-
-template <class T>
-T run(QCoro::Task<T>&& task) {
-    return test::finish(std::move(task));
-}
+using test::run;
 
 std::vector<AuthEvent> queued(AuthEventStream& stream) {
     drain();

@@ -17,12 +17,6 @@ struct RecordingClient {
     SupabaseClient client{BackendConfig{QUrl(QStringLiteral("https://project.example.co")), kAnonKey}, transport};
 };
 
-// Runs a task to its end and rethrows its failure.
-template <class T>
-T run(QCoro::Task<T>&& task) {
-    return finish(std::move(task));
-}
-
 inline QString query(const HttpRequest& request) { return request.url.query(QUrl::FullyEncoded); }
 
 }  // namespace velmora::test

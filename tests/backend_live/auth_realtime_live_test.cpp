@@ -1,6 +1,5 @@
 // The auth and realtime clients against the local backend that CTest starts.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
@@ -23,13 +22,7 @@ using namespace Qt::StringLiterals;
 // Runs the event loop until `done` holds or ten seconds have passed; true when it holds.
 template <class Predicate>
 bool waitUntil(Predicate done) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.hasExpired(10'000)) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return true;
+    return test::runUntil(done, std::chrono::seconds(10));
 }
 
 BackendConfig localConfig() {

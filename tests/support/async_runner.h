@@ -3,9 +3,11 @@
 // waitFor loses an exception thrown by the task and then waits forever).
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -64,6 +66,29 @@ T finish(QCoro::Task<T>&& task) {
     while (!out->done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (out->error) std::rethrow_exception(out->error);
     if constexpr (!std::is_void_v<T>) return std::move(*out->value);
+}
+
+// The same, under the name the request-shape tests use.
+template <class T>
+T run(QCoro::Task<T>&& task) {
+    return finish(std::move(task));
+}
+
+// Runs the event loop until the condition holds or the deadline passes without it: replies from
+// another process (the bus daemon, the local backend) arrive in their own time. Returns the
+// condition.
+template <class F>
+bool runUntil(F done, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.callOnTimeout([&] {
+        if (done()) loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
 }
 
 }  // namespace velmora::test
