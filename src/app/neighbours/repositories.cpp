@@ -92,4 +92,6 @@ Repositories& Repositories::current() {
 
 void Repositories::setCurrent(const Repositories& bundle) { currentSlot() = bundle; }
 
+void Repositories::resetCurrent() { currentSlot().reset(); }
+
 }  // namespace velmora

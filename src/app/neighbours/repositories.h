@@ -106,6 +106,8 @@ struct Repositories {
     // The process-wide bundle for code without an environment; starts as live().
     static Repositories& current();
     static void setCurrent(const Repositories& bundle);
+    // Back to live() on the next use.
+    static void resetCurrent();
 };
 
 }  // namespace velmora
