@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "backend/supabase_client.h"
+#include "backend/testing/fixed_access_token.h"
 #include "bench_support.h"
 #include "models/task_item.h"
 #include "support/async_runner.h"
@@ -35,11 +36,6 @@ const QString kDirectSql = QStringLiteral(R"(
           FROM public.task_assignees a WHERE a.task_id = t.id) _a) AS assignees
       FROM public.tasks t WHERE t.project_id = $1) _q)");
 
-struct ServiceToken : AccessTokenProvider {
-    QString token;
-    QString accessToken() const override { return token; }
-};
-
 struct Backend : bench::BenchGateway {
     std::unique_ptr<SupabaseClient> client;
 
@@ -62,7 +58,7 @@ struct Backend : bench::BenchGateway {
               SELECT t.id, u.id, '00000000-0000-0000-0000-0000000000a1'
               FROM public.tasks t CROSS JOIN auth.users u;)"));
 
-        auto tokens = std::make_shared<ServiceToken>();
+        auto tokens = std::make_shared<FixedAccessToken>();
         tokens->token = config.serviceKey;
         client = std::make_unique<SupabaseClient>(BackendConfig{QUrl(url), config.anonKey},
                                                   std::make_shared<NetworkTransport>());

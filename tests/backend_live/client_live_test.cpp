@@ -9,6 +9,7 @@
 #include "backend/backend_errors.h"
 #include "backend/functions_invoker.h"
 #include "backend/request_deadline.h"
+#include "backend/testing/fixed_access_token.h"
 #include "backend/backend_test_support.h"
 #include "support/local_backend.h"
 #include "foundation/uuid_text.h"
@@ -19,11 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Qt::Literals::StringLiterals;
 using test::run;
-
-struct UserToken : AccessTokenProvider {
-    QString token;
-    QString accessToken() const override { return token; }
-};
 
 class ClientLive : public ::testing::Test {
 protected:
@@ -48,7 +44,7 @@ protected:
 
     test::BackendUser user;
     QString workspaceId;
-    std::shared_ptr<UserToken> tokens = std::make_shared<UserToken>();
+    std::shared_ptr<FixedAccessToken> tokens = std::make_shared<FixedAccessToken>();
     std::unique_ptr<SupabaseClient> client;
 };
 
