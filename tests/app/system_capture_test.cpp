@@ -1,3 +1,4 @@
+#include "app/app_delegate.h"
 #include "app/system_capture.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,15 @@ TEST(SystemCaptureDraftTest, FirstLineIsTheSentenceTheRestTheBody) {
         EXPECT_EQ(draft.body, c.draft.body);
         EXPECT_EQ(draft.priority, TaskPriority::medium);
     }
+}
+
+TEST(AppDelegateTest, OnlyFileUrlsReachTheFileImport) {
+    const QList<QUrl> opened{QUrl(u"https://example.com/page"_s), QUrl::fromLocalFile(u"/tmp/a.pdf"_s),
+                             QUrl(u"velmora://task/00000000-0000-4000-8000-000000000001"_s),
+                             QUrl::fromLocalFile(u"/tmp/b.txt"_s)};
+    const QList<QUrl> files{QUrl::fromLocalFile(u"/tmp/a.pdf"_s), QUrl::fromLocalFile(u"/tmp/b.txt"_s)};
+    EXPECT_EQ(AppDelegate::fileUrls(opened), files);
+    EXPECT_TRUE(AppDelegate::fileUrls({QUrl(u"https://example.com"_s)}).isEmpty());
 }
 
 }  // namespace
