@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QEvent>
 #include <QMenuBar>
 
 #include "app/app_delegate.h"
@@ -111,12 +112,21 @@ void VelmoraApp::launch(SingleInstance* instance) {
     defaults_.observe(u"menuBar.showTitle"_s, this, [this] { refreshLabel(); });
     refreshLabel();
 
+    window->installEventFilter(this);
     window->show();
     wiring_->attach();
     tray_->show();
 
     appDelegate_->applicationDidFinishLaunching(instance);
     if (instance) connect(instance, &SingleInstance::requestReceived, this, &VelmoraApp::open);
+}
+
+bool VelmoraApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mainWindow_ && wiring_ && !event->spontaneous()) {
+        if (event->type() == QEvent::Show) wiring_->attach();
+        if (event->type() == QEvent::Hide) wiring_->detach();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void VelmoraApp::open(const LaunchRequest& request) {

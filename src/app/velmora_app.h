@@ -94,6 +94,10 @@ public:
     static QString iconNameForSymbol(const QString& symbol);
     static constexpr qint64 updateBadgeDelaySeconds = 259'200;
 
+protected:
+    // The window-level wiring lives while the main window is on screen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyAppearance();
     void refreshLabel();

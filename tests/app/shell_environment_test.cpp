@@ -343,5 +343,28 @@ TEST(RootViewTest, LoadingShowsTheLaunchScreenUnderTheQuietTitleBar) {
     EXPECT_EQ(view.sizeHint(), QSize(1800, 1150));
 }
 
+TEST(VelmoraAppTest, LaunchOpensTheWindowWithItsMenusAndFollowsIt) {
+    ShellFixture f;
+    const AppEnvironmentOptions options = f.options();
+    VelmoraApp app(f.defaults, &options);
+    app.launch();
+    ASSERT_NE(app.mainWindow(), nullptr);
+    EXPECT_TRUE(app.mainWindow()->isVisible());
+    EXPECT_EQ(app.rootView()->screen(), RootView::Screen::launch);
+    EXPECT_TRUE(app.wiring()->isAttached());
+    QStringList menus;
+    for (QAction* action : app.mainWindow()->menuBar()->actions()) menus << action->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("Velmora"), QStringLiteral("File"), QStringLiteral("View"),
+                                  QStringLiteral("Window"), QStringLiteral("Go")}));
+    EXPECT_EQ(app.appearance(), QStringLiteral("light"));
+    EXPECT_TRUE(app.menuBarShowsTitle());
+    EXPECT_EQ(app.focusSoundKind(), QStringLiteral("flow"));
+
+    app.mainWindow()->hide();
+    EXPECT_FALSE(app.wiring()->isAttached());
+    app.mainWindow()->show();
+    EXPECT_TRUE(app.wiring()->isAttached());
+}
+
 }  // namespace
 }  // namespace velmora
