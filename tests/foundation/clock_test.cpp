@@ -84,39 +84,40 @@ TEST(Clock, SleepEndsAtOnceForNonPositiveDurationsAndEarlyOnCancellation) {
         {"plain", 100ms, false, false, false, false},
     };
     // sleepFor throws CancelledError; sleepUnlessCancelled answers false instead.
-    for (const bool answers : {false, true})
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << (answers ? " (answering)" : " (throwing)"));
-        CancellationToken token;
-        if (c.cancelBefore) {
-            token.cancel();
-        }
-        bool done = false;
-        bool cancelled = false;
-        auto body = [&]() -> QCoro::Task<void> {
-            if (answers) {
-                const bool slept = co_await clock.sleepUnlessCancelled(c.duration, token);
-                cancelled = !slept;
-            } else {
-                try {
-                    co_await clock.sleepFor(c.duration, token);
-                } catch (const CancelledError&) {
-                    cancelled = true;
-                }
+    for (const bool answers : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (answers ? " (answering)" : " (throwing)"));
+            CancellationToken token;
+            if (c.cancelBefore) {
+                token.cancel();
             }
-            done = true;
-        };
-        auto task = body();
-        if (c.cancelWhileSleeping) {
-            token.cancel();
-            EXPECT_FALSE(done) << "a cancelled sleeper must not resume inside cancel()";
-            test::drain();
+            bool done = false;
+            bool cancelled = false;
+            auto body = [&]() -> QCoro::Task<void> {
+                if (answers) {
+                    const bool slept = co_await clock.sleepUnlessCancelled(c.duration, token);
+                    cancelled = !slept;
+                } else {
+                    try {
+                        co_await clock.sleepFor(c.duration, token);
+                    } catch (const CancelledError&) {
+                        cancelled = true;
+                    }
+                }
+                done = true;
+            };
+            auto task = body();
+            if (c.cancelWhileSleeping) {
+                token.cancel();
+                EXPECT_FALSE(done) << "a cancelled sleeper must not resume inside cancel()";
+                test::drain();
+            }
+            EXPECT_EQ(done, c.expectDoneBeforeAdvance);
+            EXPECT_EQ(clock.sleeperCount(), done ? 0 : 1);
+            clock.advance(c.duration > 0ms ? c.duration : 0ms);
+            EXPECT_TRUE(done);
+            EXPECT_EQ(cancelled, c.expectCancelled);
         }
-        EXPECT_EQ(done, c.expectDoneBeforeAdvance);
-        EXPECT_EQ(clock.sleeperCount(), done ? 0 : 1);
-        clock.advance(c.duration > 0ms ? c.duration : 0ms);
-        EXPECT_TRUE(done);
-        EXPECT_EQ(cancelled, c.expectCancelled);
     }
 }
 
