@@ -1,5 +1,8 @@
 #include "app/app_environment.h"
 
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QPointer>
 
 #include "app/neighbours/app_stores.h"
@@ -84,8 +87,23 @@ void AppEnvironment::registerLaunchDefaults(UserDefaults& defaults) {
 }
 
 double secondsSinceLastInput() {
-    // The idle time of the X11 screen saver extension is not linked here; without it the focus
-    // session sees the user as present.
+    // The desktop's idle monitor: GNOME's (milliseconds), else the screen saver's (seconds, KDE).
+    // A desktop with neither reports the user as present.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return 0;
+    QDBusInterface gnome(u"org.gnome.Mutter.IdleMonitor"_s, u"/org/gnome/Mutter/IdleMonitor/Core"_s,
+                         u"org.gnome.Mutter.IdleMonitor"_s, bus);
+    gnome.setTimeout(200);
+    if (gnome.isValid()) {
+        const QDBusReply<quint64> reply = gnome.call(u"GetIdletime"_s);
+        if (reply.isValid()) return double(reply.value()) / 1000.0;
+    }
+    QDBusInterface saver(u"org.freedesktop.ScreenSaver"_s, u"/ScreenSaver"_s, u"org.freedesktop.ScreenSaver"_s, bus);
+    saver.setTimeout(200);
+    if (saver.isValid()) {
+        const QDBusReply<uint> reply = saver.call(u"GetSessionIdleTime"_s);
+        if (reply.isValid()) return double(reply.value());
+    }
     return 0;
 }
 

@@ -75,7 +75,8 @@ private:
     std::unique_ptr<CallPresence> callPresence_;
 };
 
-// Seconds since the user's last input anywhere on the desktop; 0 where the desktop cannot say.
+// Seconds since the user's last input anywhere on the desktop, from the desktop's idle monitor;
+// 0 where the desktop cannot say.
 double secondsSinceLastInput();
 
 }  // namespace velmora
