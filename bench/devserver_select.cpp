@@ -2,52 +2,24 @@
 // embed, through the gateway over HTTP and, in the same run, the same SQL straight through
 // libpq. Starts its own private cluster and gateway in a temporary folder.
 //   bench_devserver_select --benchmark_min_time=1
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <memory>
 
-#include "cluster.h"
-#include "config.h"
-#include "database.h"
-#include "jwt.h"
-#include "migrations.h"
-#include "rest_service.h"
-#include "server.h"
+#include "bench_support.h"
 
 using namespace velmora::devserver;
 
 namespace {
 
-struct Backend {
-    QTemporaryDir dir;
-    std::unique_ptr<Cluster> cluster;
-    Database database;
-    Config config;
-    std::unique_ptr<Jwt> jwt;
-    std::unique_ptr<Server> server;
-    std::unique_ptr<ServerContext> context;
+struct Backend : velmora::bench::BenchGateway {
     QNetworkAccessManager http;
-    QString url;
 
     Backend() {
-        config = Config::loadOrCreate(dir.path());
-        cluster = std::make_unique<Cluster>(dir.path());
-        cluster->start();
-        database.open(cluster->conninfo());
-        applyMigrations(database, QStringLiteral(VELMORA_DEVSERVER_SCHEMA_DIR));
-        jwt = std::make_unique<Jwt>(config.jwtSecret);
-        server = std::make_unique<Server>();
-        const quint16 port = server->listen(QHostAddress::LocalHost, 0);
-        url = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        context = std::make_unique<ServerContext>(ServerContext{config, database, *jwt});
-        server->addService(std::make_unique<RestService>(*context));
         // One workspace, one project, 1,000 tasks.
         database.execScript(QStringLiteral(R"(
             INSERT INTO public.workspaces (id, name) VALUES ('00000000-0000-0000-0000-00000000000a', 'Bench');
@@ -57,10 +29,6 @@ struct Backend {
               SELECT '00000000-0000-0000-0000-00000000000b', 'Task ' || n, now() + n * interval '1 hour',
                      repeat('x', 80)
               FROM generate_series(1, 1000) n;)"));
-    }
-    ~Backend() {
-        server.reset();
-        cluster->stop();
     }
 
     QByteArray get(const QString& pathAndQuery) {
@@ -92,8 +60,7 @@ void GatewaySimple100(benchmark::State& state) {
 }
 void LibpqSimple100(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(backend->database.transactionAs(RequestRole{QStringLiteral("service_role"), {}},
-                                                                  [] { return backend->database.exec(kSimpleSql); }));
+        benchmark::DoNotOptimize(backend->asServiceRole([] { return backend->database.exec(kSimpleSql); }));
     }
 }
 void GatewayEmbed1000(benchmark::State& state) {
@@ -103,8 +70,7 @@ void GatewayEmbed1000(benchmark::State& state) {
 }
 void LibpqEmbed1000(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(backend->database.transactionAs(RequestRole{QStringLiteral("service_role"), {}},
-                                                                  [] { return backend->database.exec(kEmbedSql); }));
+        benchmark::DoNotOptimize(backend->asServiceRole([] { return backend->database.exec(kEmbedSql); }));
     }
 }
 
@@ -115,25 +81,15 @@ BENCHMARK(LibpqEmbed1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// Both paths must produce the same rows, or the comparison means nothing.
+bool sameAnswers(Backend& b) {
+    const QByteArray viaGateway = b.get(QStringLiteral("/rest/v1/tasks?select=*&order=title&limit=100"));
+    const SqlResult direct = b.database.exec(kSimpleSql);
+    if (QJsonDocument::fromJson(viaGateway) == QJsonDocument::fromJson(*direct.value(0, 0))) return true;
+    std::fprintf(stderr, "gateway and libpq answers differ\n");
+    return false;
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        Backend b;
-        backend = &b;
-        // Both paths must produce the same rows, or the comparison means nothing.
-        const QByteArray viaGateway = b.get(QStringLiteral("/rest/v1/tasks?select=*&order=title&limit=100"));
-        const SqlResult direct = b.database.exec(kSimpleSql);
-        if (QJsonDocument::fromJson(viaGateway) != QJsonDocument::fromJson(*direct.value(0, 0))) {
-            std::fprintf(stderr, "gateway and libpq answers differ\n");
-            return 1;
-        }
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        backend = nullptr;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_devserver_select: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return velmora::bench::runAgainst(argc, argv, "bench_devserver_select", backend, sameAnswers);
 }
