@@ -1,5 +1,6 @@
 #include "app/neighbours/capture_services.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -88,7 +89,15 @@ CalendarAnywhereKey& CalendarAnywhereKey::shared() {
     return key;
 }
 
-CalendarAnywhereKey::CalendarAnywhereKey() : key_(std::make_unique<GlobalHotKey>()) {}
+CalendarAnywhereKey::CalendarAnywhereKey() : key_(std::make_unique<GlobalHotKey>()) {
+    // The key's backend belongs to the application: the key must go before it does.
+    if (auto* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QObject::destroyed, [this] {
+            key_.reset();
+            registered_ = false;
+        });
+    }
+}
 
 void CalendarAnywhereKey::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -103,6 +112,7 @@ void CalendarAnywhereKey::setPaused(bool paused) {
 }
 
 void CalendarAnywhereKey::evaluate() {
+    if (!key_) return;
     if (enabled_ && !paused_) {
         // option+command+C; the calendar fan menu it opens comes with the calendar subsystem.
         registered_ = key_->registerKey(8, 0x0900, {}, {}) == HotKeyBackend::ok;
