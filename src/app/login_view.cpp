@@ -283,8 +283,17 @@ void LoginView::showEvent(QShowEvent* event) {
     if (viewModel_) return;
     viewModel_ = new LoginViewModel(session_, this);
     card_ = new AuthCard(*viewModel_, WebConfig::current(), this);
+    // The card is placed by hand, so it must be placed again whenever its content asks for
+    // another size (the error banner appearing), or its fields get squeezed.
+    card_->installEventFilter(this);
     card_->show();
     placeCard();
+}
+
+bool LoginView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == card_ && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &LoginView::placeCard, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void LoginView::resizeEvent(QResizeEvent* event) {

@@ -63,9 +63,7 @@ bool VelmoraApp::focusSoundEnabled() const { return defaults_.valueAs<bool>(u"fo
 QString VelmoraApp::focusSoundKind() const { return defaults_.string(u"focus.sound"_s).value_or(u"flow"_s); }
 
 AppearancePreference VelmoraApp::appearanceFromText(const QString& text) {
-    if (text == u"light"_s) return AppearancePreference::light;
-    if (text == u"dark"_s) return AppearancePreference::dark;
-    return AppearancePreference::system;
+    return ThemeService::preferenceFromText(text);
 }
 
 void VelmoraApp::applyAppearance() {

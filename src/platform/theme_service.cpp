@@ -59,7 +59,8 @@ ThemeService& ThemeService::shared() {
 }
 
 AppearancePreference ThemeService::preferenceFromText(const QString& text) {
-    return enumFromRaw<AppearancePreference>(text).value_or(AppearancePreference::light);
+    // Anything but the three stored texts (even in other letter case) follows the system.
+    return enumFromRaw<AppearancePreference>(text).value_or(AppearancePreference::system);
 }
 
 void ThemeService::readPortal() {

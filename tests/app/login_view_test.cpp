@@ -167,6 +167,23 @@ TEST(SignInScreens, LoginAndLaunchScreensBuild) {
     EXPECT_FALSE(launch.grab().isNull());
 }
 
+TEST(SignInScreens, CardGrowsForTheErrorInsteadOfSqueezingItsFields) {
+    test::SessionHarness harness;
+    LoginView view(*harness.store);
+    view.resize(1800, 1150);
+    view.show();
+    QCoreApplication::processEvents();
+    const auto* field = view.card()->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    const int fieldHeight = field->height();
+    const int cardHeight = view.card()->height();
+
+    view.card()->signInButton()->click();  // nothing typed: the error banner appears
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->height(), fieldHeight);
+    EXPECT_GT(view.card()->height(), cardHeight);
+}
+
 TEST(SignInScreens, TitleIsHiddenAfterTheWindowSettles) {
     TestClock clock;
     ScopedClock scoped(clock);

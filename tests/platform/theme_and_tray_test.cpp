@@ -20,7 +20,7 @@ TEST(ThemeService, PreferenceAndDesktopSchemeDecideTheAppearance) {
         {QStringLiteral("dark"), ColorScheme::light, ColorScheme::dark},
         {QStringLiteral("system"), ColorScheme::dark, ColorScheme::dark},
         {QStringLiteral("system"), std::nullopt, ColorScheme::light},
-        {QStringLiteral("sepia"), ColorScheme::dark, ColorScheme::light},  // unknown text reads as light
+        {QStringLiteral("sepia"), ColorScheme::dark, ColorScheme::dark},  // unknown text follows the system
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
