@@ -20,12 +20,9 @@ namespace {
 // Sleeps out the hold threshold, then asks the coach to listen unless the key went up meanwhile.
 QCoro::Task<void> holdTimer(QPointer<CaptureCoordinator> coordinator, Clock* clock, CancellationToken token,
                             std::function<void()> onHeld) {
-    try {
-        co_await clock->sleepFor(CaptureCoordinator::holdThreshold, token);
-    } catch (...) {
-        // A release (or a new press) cut the sleep short.
-    }
-    if (token.isCancelled() || !coordinator || !coordinator->quickKeyDown()) co_return;
+    // A release (or a new press) cuts the sleep short.
+    const bool slept = co_await clock->sleepUnlessCancelled(CaptureCoordinator::holdThreshold, token);
+    if (!slept || !coordinator || !coordinator->quickKeyDown()) co_return;
     onHeld();
 }
 

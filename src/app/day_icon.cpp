@@ -41,12 +41,8 @@ void fillWithShadow(QPainter& painter, const QPainterPath& shape, double dy, dou
 }
 
 QCoro::Task<void> waitForMidnight(QPointer<DayIcon> icon, Clock& clock, std::chrono::milliseconds wait, CancellationToken token) {
-    try {
-        co_await clock.sleepFor(wait, token);
-    } catch (const CancelledError&) {
-        co_return;
-    }
-    if (icon && !token.isCancelled()) icon->refresh();
+    const bool slept = co_await clock.sleepUnlessCancelled(wait, token);
+    if (slept && icon) icon->refresh();
 }
 }  // namespace
 

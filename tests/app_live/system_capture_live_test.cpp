@@ -11,6 +11,7 @@
 #include "app/neighbours/repositories.h"
 #include "app/neighbours/widget_snapshot.h"
 #include "app/system_capture.h"
+#include "backend/testing/fixed_access_token.h"
 #include "backend/async_test_support.h"
 #include "backend/http_transport.h"
 #include "backend/session_storage.h"
@@ -22,15 +23,6 @@
 namespace velmora {
 namespace {
 using namespace Qt::StringLiterals;
-
-class FixedToken final : public AccessTokenProvider {
-public:
-    explicit FixedToken(QString token) : token_(std::move(token)) {}
-    QString accessToken() const override { return token_; }
-
-private:
-    QString token_;
-};
 
 struct LiveCapture : ::testing::Test {
     QTemporaryDir root;
@@ -48,7 +40,9 @@ struct LiveCapture : ::testing::Test {
         const auto backend = test::localBackend();
         user = test::createBackendUser();
         client.emplace(BackendConfig{QUrl(backend->url), backend->anonKey}, std::make_shared<NetworkTransport>());
-        client->setAccessTokenProvider(std::make_shared<FixedToken>(user.accessToken));
+        auto token = std::make_shared<FixedAccessToken>();
+        token->token = user.accessToken;
+        client->setAccessTokenProvider(token);
         Repositories::setCurrent(Repositories::on(*client));
         capture.emplace(&bridge, [this](const SystemCapture::Notice& notice) { notices << notice; });
     }
