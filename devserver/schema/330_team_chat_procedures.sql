@@ -15,6 +15,31 @@ begin
 end
 $$;
 
+-- The one room the given messages belong to (raises unless they all share a room the caller
+-- can reach). Runs as its caller, so a direct call sees only readable messages.
+create function public.chat_messages_room(p_messages uuid[]) returns public.team_chat_channels
+    language plpgsql stable set search_path = public, pg_temp as $$
+declare
+    rooms uuid[];
+begin
+    select array_agg(distinct m.channel_id) into rooms
+    from public.team_chat_messages m where m.id = any (coalesce(p_messages, '{}')) and m.deleted_at is null;
+    if rooms is null or cardinality(rooms) <> 1 then
+        raise exception 'Pick messages of one room.' using errcode = '22023';
+    end if;
+    return public.chat_room(rooms[1]);
+end
+$$;
+
+-- The given messages as "Author: text" lines, oldest first, for filing them elsewhere.
+create function public.chat_messages_transcript(p_messages uuid[]) returns text
+    language sql stable set search_path = public, pg_temp as $$
+    select string_agg(coalesce(nullif(p.full_name, ''), p.email, 'Someone') || ': ' || m.body, E'\n'
+                      order by m.created_at)
+    from public.team_chat_messages m left join public.profiles p on p.id = m.author_id
+    where m.id = any (p_messages) and m.deleted_at is null
+$$;
+
 create function public.chat_message(p_message uuid) returns public.team_chat_messages
     language plpgsql stable security definer set search_path = public, pg_temp as $$
 declare
@@ -555,32 +580,20 @@ create function public.team_chat_messages_to_task(p_messages uuid[], p_title tex
     language plpgsql volatile security definer set search_path = public, pg_temp as $$
 declare
     me uuid := public.require_user();
-    rooms uuid[];
     room public.team_chat_channels;
     project uuid;
-    notes text;
     task uuid;
 begin
     if coalesce(btrim(p_title), '') = '' then
         raise exception 'A task needs a title.' using errcode = '22023';
     end if;
-    select array_agg(distinct m.channel_id) into rooms
-    from public.team_chat_messages m where m.id = any (coalesce(p_messages, '{}')) and m.deleted_at is null;
-    if rooms is null or cardinality(rooms) <> 1 then
-        raise exception 'Pick messages of one room.' using errcode = '22023';
-    end if;
-    room := public.chat_room(rooms[1]);
+    room := public.chat_messages_room(p_messages);
     project := room.project_id;
     if project is null or not public.can_access_project(project) then
         project := public.workspace_inbox(room.workspace_id);
     end if;
-    select string_agg(coalesce(nullif(p.full_name, ''), p.email, 'Someone') || ': ' || m.body, E'\n'
-                      order by m.created_at)
-    into notes
-    from public.team_chat_messages m left join public.profiles p on p.id = m.author_id
-    where m.id = any (p_messages) and m.deleted_at is null;
     insert into public.tasks (project_id, title, description, created_by)
-    values (project, btrim(p_title), notes, me)
+    values (project, btrim(p_title), public.chat_messages_transcript(p_messages), me)
     returning id into task;
     update public.team_chat_messages set task_id = task where id = any (p_messages) and deleted_at is null;
     return task;

@@ -110,27 +110,15 @@ create function public.team_chat_messages_to_knowledge(p_messages uuid[], p_titl
     language plpgsql volatile security definer set search_path = public, pg_temp as $$
 declare
     me uuid := public.require_user();
-    rooms uuid[];
     room public.team_chat_channels;
-    notes text;
     entry uuid;
 begin
     if coalesce(btrim(p_title), '') = '' then
         raise exception 'An entry needs a title.' using errcode = '22023';
     end if;
-    select array_agg(distinct m.channel_id) into rooms
-    from public.team_chat_messages m where m.id = any (coalesce(p_messages, '{}')) and m.deleted_at is null;
-    if rooms is null or cardinality(rooms) <> 1 then
-        raise exception 'Pick messages of one room.' using errcode = '22023';
-    end if;
-    room := public.chat_room(rooms[1]);
-    select string_agg(coalesce(nullif(p.full_name, ''), p.email, 'Someone') || ': ' || m.body, E'\n'
-                      order by m.created_at)
-    into notes
-    from public.team_chat_messages m left join public.profiles p on p.id = m.author_id
-    where m.id = any (p_messages) and m.deleted_at is null;
+    room := public.chat_messages_room(p_messages);
     insert into public.knowledge_entries (workspace_id, title, body, type, created_by)
-    values (room.workspace_id, btrim(p_title), coalesce(notes, ''),
+    values (room.workspace_id, btrim(p_title), coalesce(public.chat_messages_transcript(p_messages), ''),
             case when p_type in ('question', 'solution', 'note') then p_type else 'note' end, me)
     returning id into entry;
     update public.team_chat_messages set knowledge_id = entry where id = any (p_messages) and deleted_at is null;
