@@ -310,12 +310,14 @@ HttpRequest PostgrestBuilder::request() const {
 }
 
 QCoro::Task<PostgrestResponse> PostgrestBuilder::execute(CancellationToken cancel) const {
-    return run(client_->transport(), request(), single_, std::move(cancel));
+    return run(*client_, request(), single_, std::move(cancel));
 }
 
-QCoro::Task<PostgrestResponse> PostgrestBuilder::run(HttpTransport& transport, HttpRequest request, bool single,
+QCoro::Task<PostgrestResponse> PostgrestBuilder::run(const SupabaseClient& client, HttpRequest request, bool single,
                                                      CancellationToken cancel) {
-    HttpResponse response = co_await transport.send(std::move(request), cancel);
+    HttpRequest authorized = co_await client.authorized(std::move(request));
+    cancel.throwIfCancelled();
+    HttpResponse response = co_await client.transport().send(std::move(authorized), cancel);
     cancel.throwIfCancelled();
     if (!response.isSuccess()) {
         if (auto error = PostgrestError::fromBody(response.status, response.body)) throw *error;

@@ -144,7 +144,7 @@ public:
     }
 
 private:
-    static QCoro::Task<PostgrestResponse> run(HttpTransport& transport, HttpRequest request, bool single,
+    static QCoro::Task<PostgrestResponse> run(const SupabaseClient& client, HttpRequest request, bool single,
                                               CancellationToken cancel);
     void addParam(const QString& name, const QString& value);
     void setParam(const QString& name, const QString& value);
