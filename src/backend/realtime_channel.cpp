@@ -205,8 +205,10 @@ QCoro::Task<void> RealtimeChannel::joinLoop(quint64 attemptId) {
         scheduleRejoin();
         co_return;
     case Outcome::timedOut:
-        // A late answer must not leave the server streaming to a join we gave up on.
+        // A late answer must not leave the server streaming to a join we gave up on, and what
+        // it still sends for that join (its phx_close) is not ours any more.
         pushOnly(u"phx_leave"_s, {});
+        joinRef_.reset();
         setStatus(RealtimeChannelStatus::timedOut);
         scheduleRejoin();
         co_return;
@@ -328,8 +330,9 @@ void RealtimeChannel::applyPresenceState(const QJsonObject& payload) {
 // ---- incoming -------------------------------------------------------------------------
 
 void RealtimeChannel::handleMessage(const RealtimeMessage& message) {
-    // A message tied to an earlier join of this topic belongs to a channel that is gone.
-    if (message.joinRef && joinRef_ && *message.joinRef != *joinRef_) return;
+    // A message tied to an earlier (or abandoned) join of this topic belongs to a channel that
+    // is gone.
+    if (message.joinRef && (!joinRef_ || *message.joinRef != *joinRef_)) return;
     const QString& event = message.event;
     if (event == "phx_reply"_L1) {
         if (!message.ref) return;

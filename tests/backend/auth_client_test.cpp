@@ -70,6 +70,15 @@ struct AuthFixture : ::testing::Test {
         transport.enqueue(200, sessionReply(access, u"r1"_s, expiresIn));
         run(auth.signInWithPassword(u"ada@example.com"_s, u"pw"_s));
     }
+    // Whether signing out reported a failure.
+    bool signOutFails() {
+        try {
+            run(auth.signOut());
+        } catch (const std::exception&) {
+            return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(AuthFixture, RequestShapes) {
@@ -376,17 +385,13 @@ TEST_F(AuthFixture, SignOutWithAnExpiredTokenRefreshesItFirst) {
         clock.set(clock.now().addSecs(7200));  // asleep through the refresh ticks
         transport.clear();
         c.refreshReply(transport);
-        bool threw = false;
-        try {
-            run(auth.signOut());
-        } catch (const std::exception&) {
-            threw = true;
-        }
-        EXPECT_EQ(threw, c.throws);
+        EXPECT_EQ(signOutFails(), c.throws);
         QStringList paths;
         for (const HttpRequest& r : transport.requests()) paths << r.url.path();
         EXPECT_EQ(paths, c.paths);
-        if (!c.logoutBearer.isEmpty()) EXPECT_EQ(transport.last().header("Authorization"), c.logoutBearer);
+        if (!c.logoutBearer.isEmpty()) {
+            EXPECT_EQ(transport.last().header("Authorization"), c.logoutBearer);
+        }
         EXPECT_FALSE(auth.currentSession());
         const auto events = kinds(queued(stream));
         EXPECT_EQ(std::count(events.begin(), events.end(), AuthChangeEvent::signedOut), 1);
@@ -411,13 +416,7 @@ TEST_F(AuthFixture, SignOutEndsTheLocalSessionWhateverTheServiceSays) {
         AuthEventStream stream = auth.events();
         queued(stream);
         c.reply(transport);
-        bool threw = false;
-        try {
-            run(auth.signOut());
-        } catch (const std::exception&) {
-            threw = true;
-        }
-        EXPECT_EQ(threw, c.throws);
+        EXPECT_EQ(signOutFails(), c.throws);
         EXPECT_FALSE(auth.currentSession());
         EXPECT_FALSE(storage.peek(auth.storageKey()));
         EXPECT_EQ(auth.accessToken(), kAnon);
@@ -499,17 +498,25 @@ TEST(PkceTest, ChallengeIsTheUnpaddedBase64UrlOfTheSha256) {
 namespace velmora {
 namespace {
 
-TEST(SupabaseClientAuthTest, RequestsAndRealtimeCarryTheSessionToken) {
+// One backend client on the test clock, its session kept in memory.
+struct SupabaseClientAuthTest : ::testing::Test {
     TestClock clock;
-    ScopedClock scoped(clock);
-    auto transport = std::make_shared<RecordingTransport>();
+    ScopedClock scoped{clock};
+    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
     SupabaseClient client{BackendConfig{QUrl(u"https://project.example.co"_s), kAnon}, transport};
-    client.setSessionStorage(std::make_shared<InMemorySessionStorage>());
+
+    SupabaseClientAuthTest() { client.setSessionStorage(std::make_shared<InMemorySessionStorage>()); }
+    void signIn(const QString& access, int expiresIn = 3600) {
+        transport->enqueue(200, sessionReply(access, u"r-"_s + access, expiresIn));
+        run(client.auth().signInWithPassword(u"ada@example.com"_s, u"pw"_s));
+    }
+};
+
+TEST_F(SupabaseClientAuthTest, RequestsAndRealtimeCarryTheSessionToken) {
     RealtimeClient& realtime = client.realtime();
     EXPECT_EQ(client.bearerToken(), kAnon);
 
-    transport->enqueue(200, sessionReply(u"a1"_s, u"r1"_s, 60));
-    run(client.auth().signInWithPassword(u"ada@example.com"_s, u"pw"_s));
+    signIn(u"a1"_s, 60);
     HttpRequest request;
     client.authorize(request);
     EXPECT_EQ(request.header("Authorization"), "Bearer a1");
@@ -538,17 +545,10 @@ TEST(SupabaseClientAuthTest, RequestsAndRealtimeCarryTheSessionToken) {
     EXPECT_EQ(realtime.accessToken(), kAnon);
 }
 
-
 // The computer slept through the refresh ticks: every kind of request waits for the refresh
 // and goes out with the new token instead of being refused with "JWT expired".
-TEST(SupabaseClientAuthTest, RequestsWithAnExpiredSessionWaitForTheRefresh) {
-    TestClock clock;
-    ScopedClock scoped(clock);
-    auto transport = std::make_shared<RecordingTransport>();
-    SupabaseClient client{BackendConfig{QUrl(u"https://project.example.co"_s), kAnon}, transport};
-    client.setSessionStorage(std::make_shared<InMemorySessionStorage>());
-    transport->enqueue(200, sessionReply(u"a0"_s, u"r0"_s));
-    run(client.auth().signInWithPassword(u"ada@example.com"_s, u"pw"_s));
+TEST_F(SupabaseClientAuthTest, RequestsWithAnExpiredSessionWaitForTheRefresh) {
+    signIn(u"a0"_s);
 
     struct Case {
         const char* name;
@@ -580,20 +580,14 @@ TEST(SupabaseClientAuthTest, RequestsWithAnExpiredSessionWaitForTheRefresh) {
     }
 }
 
-TEST(SupabaseClientAuthTest, RealtimeJoinWithAnExpiredSessionWaitsForTheRefresh) {
-    TestClock clock;
-    ScopedClock scoped(clock);
-    auto transport = std::make_shared<RecordingTransport>();
-    SupabaseClient client{BackendConfig{QUrl(u"https://project.example.co"_s), kAnon}, transport};
-    client.setSessionStorage(std::make_shared<InMemorySessionStorage>());
+TEST_F(SupabaseClientAuthTest, RealtimeJoinWithAnExpiredSessionWaitsForTheRefresh) {
     QPointer<test::FakeSocket> socket;
     client.setRealtimeSocketFactory([&] {
         auto made = std::make_unique<test::FakeSocket>();
         socket = made.get();
         return made;
     });
-    transport->enqueue(200, sessionReply(u"a1"_s, u"r1"_s));
-    run(client.auth().signInWithPassword(u"ada@example.com"_s, u"pw"_s));
+    signIn(u"a1"_s);
 
     clock.set(clock.now().addSecs(7200));
     transport->clear();

@@ -48,6 +48,14 @@ struct RealtimeFixture : ::testing::Test {
         drain();
     }
 
+    // Refuses the latest join, as the server does while it cannot take one.
+    void refuseLatestJoin(const QString& reason = u"RealtimeRestarting"_s) {
+        const RealtimeMessage join = socket().sentWith(u"phx_join"_s).back();
+        socket().serverSends({join.joinRef, join.ref, join.topic, u"phx_reply"_s,
+                              QJsonObject{{u"status"_s, u"error"_s}, {u"response"_s, QJsonObject{{u"reason"_s, reason}}}}});
+        drain();
+    }
+
     // Accepts the latest join on `topic` for exactly the tables it asked for.
     void acceptLatestJoin(const QString& topic) {
         acceptJoin(topic, socket().sentWith(u"phx_join"_s).back().payload.value("config"_L1).toObject().value("postgres_changes"_L1).toArray());
@@ -258,11 +266,8 @@ TEST_F(RealtimeFixture, RefusedJoinsAreTriedAgainWithBackOffUntilJoined) {
     drain();
     for (qsizetype i = 0; i < reasons.size(); ++i) {
         SCOPED_TRACE(reasons[i].toStdString());
-        const RealtimeMessage join = socket().sentWith(u"phx_join"_s).back();
         ASSERT_EQ(socket().sentWith(u"phx_join"_s).size(), i + 1);
-        socket().serverSends({join.joinRef, join.ref, join.topic, u"phx_reply"_s,
-                              QJsonObject{{u"status"_s, u"error"_s}, {u"response"_s, QJsonObject{{u"reason"_s, reasons[i]}}}}});
-        drain();
+        refuseLatestJoin(reasons[i]);
         EXPECT_EQ(channel->status(), RealtimeChannelStatus::channelError);
         if (i == 0) {
             ASSERT_TRUE(subscribing->done) << "the caller hears of the first refusal";
@@ -288,10 +293,7 @@ TEST_F(RealtimeFixture, RefusedJoinsAreTriedAgainWithBackOffUntilJoined) {
     clock.advance(7s);
     socket().serverOpens();
     drain();
-    const RealtimeMessage join = socket().sentWith(u"phx_join"_s).back();
-    socket().serverSends({join.joinRef, join.ref, join.topic, u"phx_reply"_s,
-                          test::jsonObject(R"({"status":"error","response":{"reason":"RealtimeRestarting"}})")});
-    drain();
+    refuseLatestJoin();
     clock.advance(1s);
     drain();
     EXPECT_EQ(socket().sentWith(u"phx_join"_s).size(), 2);
@@ -311,6 +313,9 @@ TEST_F(RealtimeFixture, UnansweredJoinIsLeftAndTriedAgain) {
         EXPECT_EQ(channel->status(), RealtimeChannelStatus::timedOut);
         ASSERT_FALSE(socket().sentWith(u"phx_leave"_s).isEmpty());
         EXPECT_EQ(socket().sentWith(u"phx_leave"_s).back().joinRef, join.joinRef) << "the late join is left";
+        // The server closes the join we left; the channel goes on.
+        socket().serverSends({join.joinRef, std::nullopt, join.topic, u"phx_close"_s, {}});
+        EXPECT_EQ(channel->status(), RealtimeChannelStatus::timedOut);
         clock.advance(pauses[i]);
         drain();
         EXPECT_EQ(socket().sentWith(u"phx_join"_s).size(), qsizetype(i) + 2);
@@ -335,10 +340,7 @@ TEST_F(RealtimeFixture, ErroredChannelsRejoinWhenTheSocketReopens) {
     auto subscribing = test::start(channel->subscribe());
     socket().serverOpens();
     drain();
-    const RealtimeMessage join = socket().sentWith(u"phx_join"_s).back();
-    socket().serverSends({join.joinRef, join.ref, join.topic, u"phx_reply"_s,
-                          test::jsonObject(R"({"status":"error","response":{"reason":"RealtimeRestarting"}})")});
-    drain();
+    refuseLatestJoin();
     ASSERT_EQ(channel->status(), RealtimeChannelStatus::channelError);
 
     socket().serverCloses();  // before the rejoin pause is over

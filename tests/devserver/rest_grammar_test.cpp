@@ -306,8 +306,12 @@ TEST_F(RestGrammar, BulkInsertsFollowTheHostedRules) {
         const QByteArray prefer = QByteArray("return=representation") + (*c.prefer ? QByteArray(",") + c.prefer : QByteArray());
         const BackendReply reply = restAs(w, "POST", path, mixed, {{"Prefer", prefer}});
         EXPECT_EQ(reply.status, c.status) << reply.body.constData();
-        if (c.code) EXPECT_EQ(reply.json().toObject().value("code").toString(), QString::fromLatin1(c.code));
-        if (c.inserted) EXPECT_EQ(reply.json(), jsonValue(c.inserted));
+        if (c.code) {
+            EXPECT_EQ(reply.json().toObject().value("code").toString(), QString::fromLatin1(c.code));
+        }
+        if (c.inserted) {
+            EXPECT_EQ(reply.json(), jsonValue(c.inserted));
+        }
         restAs(w, "DELETE", QStringLiteral("/rest/v1/tasks?project_id=eq.{A}&title=like.bulk-*"));
     }
 
