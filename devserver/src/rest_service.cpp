@@ -790,14 +790,11 @@ private:
         };
 
         if (rows.isEmpty()) return finishWrite(rel, statements, 201, 201);
+        QJsonArray all;
+        for (const QJsonObject& row : rows) all.append(row);
         if (only.isEmpty()) {
-            const QStringList keys = checkedColumns(rel, rows.first().keys());
-            QJsonArray all;
-            for (const QJsonObject& row : rows) all.append(row);
-            addStatement(keys, all, {});
+            addStatement(checkedColumns(rel, rows.first().keys()), all, {});
         } else if (!prefer_.missingDefault) {
-            QJsonArray all;
-            for (const QJsonObject& row : rows) all.append(row);
             addStatement(only, all, {});
         } else {
             // Rows that leave out the same listed columns go in one statement without them.

@@ -146,8 +146,10 @@ PostgrestBuilder& PostgrestBuilder::insert(const QJsonValue& objectOrArray) {
     // named columns a row leaves out then take their defaults, as a single-row insert would.
     const QJsonArray rows = objectOrArray.toArray();
     body_ = QJsonDocument(rows).toJson(QJsonDocument::Compact);
-    setParam(QStringLiteral("columns"), bulkInsertColumns(rows));
-    addPrefer(QStringLiteral("missing=default"));
+    if (const QString columns = bulkInsertColumns(rows); !columns.isEmpty()) {
+        setParam(QStringLiteral("columns"), columns);
+        addPrefer(QStringLiteral("missing=default"));
+    }
     return *this;
 }
 

@@ -105,6 +105,8 @@ TEST(PostgrestBuilder, RequestShapes) {
          },
          "POST", "/rest/v1/checklist_items", "columns=%22task_id%22%2C%22title%22%2C%22position%22",
          "return=minimal,missing=default", "application/json"},
+        {"an empty array names no columns", [](auto& c) { return c.from("checklist_items").insert(QJsonArray{}); },
+         "POST", "/rest/v1/checklist_items", "", "return=minimal", "application/json"},
         {"bulk upsert",
          [](auto& c) {
              return c.from("task_watchers").upsert(QJsonArray{QJsonObject{{"task_id", "T"}, {"user_id", "U"}}},
