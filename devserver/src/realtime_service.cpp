@@ -97,6 +97,7 @@ struct RealtimeService::Channel {
     RequestRole role;
     QList<ChangeBinding> bindings;
     QString presenceKey;
+    bool presenceEnabled = false;             // the join asked for presence, or it tracked since
     std::optional<QJsonObject> presenceMeta;  // with its phx_ref once tracked
 };
 
@@ -281,6 +282,8 @@ void RealtimeService::join(Connection& connection, const QString& topic, const Q
 
     const QJsonObject config = payload.value(u"config"_s).toObject();
     channel.presenceKey = config.value(u"presence"_s).toObject().value(u"key"_s).toString();
+    // As on the hosted server, presence reaches only channels that ask for it.
+    channel.presenceEnabled = config.value(u"presence"_s).toObject().value(u"enabled"_s).toBool();
     if (channel.presenceKey.isEmpty()) channel.presenceKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     QJsonArray answered;
@@ -317,9 +320,10 @@ void RealtimeService::join(Connection& connection, const QString& topic, const Q
     }
 
     const bool hasBindings = !channel.bindings.isEmpty();
+    const bool presenceEnabled = channel.presenceEnabled;
     connection.channels.emplace(topic, std::move(channel));
     reply(connection, topic, ref, joinRef, u"ok"_s, {{u"postgres_changes"_s, answered}});
-    send(connection, topic, u"presence_state"_s, presenceState(topic), QJsonValue(), joinRef);
+    if (presenceEnabled) send(connection, topic, u"presence_state"_s, presenceState(topic), QJsonValue(), joinRef);
     if (hasBindings)
         send(connection, topic, u"system"_s,
              QJsonObject{{u"channel"_s, topic.mid(int(qstrlen("realtime:")))},
@@ -372,6 +376,12 @@ void RealtimeService::presence(Connection& connection, Channel& channel, const Q
             leaves.insert(channel.presenceKey, QJsonObject{{u"metas"_s, QJsonArray{*channel.presenceMeta}}});
         channel.presenceMeta = meta;
         reply(connection, channel.topic, ref, channel.joinRef, u"ok"_s, {});
+        // A track enables presence on a channel that joined without it; it starts from the state.
+        if (!channel.presenceEnabled) {
+            channel.presenceEnabled = true;
+            send(connection, channel.topic, u"presence_state"_s, presenceState(channel.topic), QJsonValue(),
+                 channel.joinRef);
+        }
         broadcastPresenceDiff(channel.topic, {{channel.presenceKey, QJsonObject{{u"metas"_s, QJsonArray{meta}}}}},
                               leaves);
     } else if (event == u"untrack"_s) {
@@ -410,7 +420,7 @@ void RealtimeService::broadcastPresenceDiff(const QString& topic, const QJsonObj
     const QJsonObject diff{{u"joins"_s, joins}, {u"leaves"_s, leaves}};
     for (const auto& connection : connections_) {
         auto it = connection->channels.find(topic);
-        if (it == connection->channels.end()) continue;
+        if (it == connection->channels.end() || !it->second.presenceEnabled) continue;
         send(*connection, topic, u"presence_diff"_s, diff, QJsonValue(), it->second.joinRef);
     }
 }

@@ -91,6 +91,7 @@ struct Prefer {
     QString returnMode;  // minimal | representation | headers-only
     bool countExact = false;
     QString resolution;  // merge-duplicates | ignore-duplicates
+    bool missingDefault = false;  // missing=default: a listed column a row leaves out takes its default
 };
 
 Prefer parsePrefer(const QByteArray& header) {
@@ -107,6 +108,8 @@ Prefer parsePrefer(const QByteArray& header) {
             p.countExact = !value.isEmpty();
         else if (name == QStringLiteral("resolution"))
             p.resolution = value;
+        else if (name == QStringLiteral("missing"))
+            p.missingDefault = value == QStringLiteral("default");
     }
     return p;
 }
@@ -714,18 +717,26 @@ private:
         return r;
     }
 
+    // Inserts as the hosted gateway does. Without `columns` every object of an array must have
+    // the same keys (PGRST102 otherwise), and a column no key names takes its default. With
+    // `columns` only those columns are written and keys beyond them are ignored; a listed column
+    // a row leaves out is NULL, or its default under `Prefer: missing=default`.
     HttpResponse insert(const RestRelation& rel) {
         const ParsedQuery q = parseQuery(request_.rawQuery);
-        QList<QJsonObject> rows = bodyRows(true);
+        const QList<QJsonObject> rows = bodyRows(true);
         QStringList only;
         if (!q.columns.isEmpty()) {
             // Client libraries send the names double-quoted: "a","b".
             for (QString c : q.columns.split(QLatin1Char(','))) {
                 c = c.trimmed();
                 if (c.size() >= 2 && c.startsWith(QLatin1Char('"')) && c.endsWith(QLatin1Char('"'))) c = c.mid(1, c.size() - 2);
-                only.append(c);
+                if (!only.contains(c)) only.append(c);
             }
             checkedColumns(rel, only);
+        } else {
+            for (const QJsonObject& row : rows)
+                if (row.keys() != rows.first().keys())
+                    throw RestError{400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match")};
         }
         QString conflictClause;
         if (prefer_.resolution == QStringLiteral("merge-duplicates") ||
@@ -748,66 +759,63 @@ private:
             conflictTarget_ = target;
         }
 
-        // Rows with the same keys go in one statement; a key a row leaves out takes the
-        // column's default rather than NULL.
+        // One statement writes `keys` from the rows of `group`; `defaulted` are the listed
+        // columns these rows leave out, which an upsert resets to their defaults.
         QList<std::pair<QString, Params>> statements;
-        qsizetype i = 0;
-        while (i < rows.size()) {
-            QStringList keys = rows[i].keys();
-            if (!only.isEmpty()) {
-                QStringList kept;
-                for (const QString& k : keys)
-                    if (only.contains(k)) kept.append(k);
-                keys = kept;
-            }
-            checkedColumns(rel, keys);
-            QJsonArray group;
-            qsizetype j = i;
-            while (j < rows.size()) {
-                QStringList k = rows[j].keys();
-                if (!only.isEmpty()) {
-                    QStringList kept;
-                    for (const QString& x : k)
-                        if (only.contains(x)) kept.append(x);
-                    k = kept;
-                }
-                if (k != keys) break;
-                group.append(rows[j]);
-                ++j;
-            }
-            i = j;
+        const auto addStatement = [&](const QStringList& keys, const QJsonArray& group, const QStringList& defaulted) {
+            QStringList statementsSql;
             Params params;
-            QString statement;
             if (keys.isEmpty()) {
-                if (group.size() != 1) {
-                    for (qsizetype n = 0; n < group.size(); ++n)
-                        statements.append({QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qualified(rel.name)),
-                                           Params{}});
-                    continue;
-                }
-                statement = QStringLiteral("INSERT INTO %1 AS t DEFAULT VALUES").arg(qualified(rel.name));
+                statementsSql = QStringList(group.size(), QStringLiteral("INSERT INTO %1 AS t DEFAULT VALUES").arg(qualified(rel.name)));
             } else {
                 QStringList cols;
                 for (const QString& k : keys) cols.append(quoteIdent(k));
                 const QString p = params.add(QJsonDocument(group).toJson(QJsonDocument::Compact));
-                statement = QStringLiteral("INSERT INTO %1 AS t (%2) SELECT %2 FROM json_populate_recordset(NULL::%1, "
-                                           "%3::json)")
-                                .arg(qualified(rel.name), cols.join(QStringLiteral(", ")), p);
+                statementsSql.append(QStringLiteral("INSERT INTO %1 AS t (%2) SELECT %2 FROM json_populate_recordset(NULL::%1, "
+                                                    "%3::json)")
+                                         .arg(qualified(rel.name), cols.join(QStringLiteral(", ")), p));
             }
-            if (!conflictClause.isEmpty()) {
-                QString clause = conflictClause;
-                if (clause.contains(QStringLiteral("%1"))) {
-                    QStringList sets;
-                    for (const QString& k : keys)
-                        if (!conflictTarget_.contains(k))
-                            sets.append(QStringLiteral("%1 = EXCLUDED.%1").arg(quoteIdent(k)));
-                    if (sets.isEmpty())
-                        sets.append(QStringLiteral("%1 = EXCLUDED.%1").arg(quoteIdent(conflictTarget_.first())));
-                    clause = clause.arg(sets.join(QStringLiteral(", ")));
-                }
-                statement += clause;
+            QString clause = conflictClause;
+            if (clause.contains(QStringLiteral("%1"))) {
+                QStringList sets;
+                for (const QString& k : keys)
+                    if (!conflictTarget_.contains(k)) sets.append(QStringLiteral("%1 = EXCLUDED.%1").arg(quoteIdent(k)));
+                for (const QString& k : defaulted)
+                    if (!conflictTarget_.contains(k)) sets.append(QStringLiteral("%1 = DEFAULT").arg(quoteIdent(k)));
+                if (sets.isEmpty())
+                    sets.append(QStringLiteral("%1 = EXCLUDED.%1").arg(quoteIdent(conflictTarget_.first())));
+                clause = clause.arg(sets.join(QStringLiteral(", ")));
             }
-            statements.append({statement, params});
+            for (const QString& sql : statementsSql) statements.append({sql + clause, params});
+        };
+
+        if (rows.isEmpty()) return finishWrite(rel, statements, 201, 201);
+        QJsonArray all;
+        for (const QJsonObject& row : rows) all.append(row);
+        if (only.isEmpty()) {
+            addStatement(checkedColumns(rel, rows.first().keys()), all, {});
+        } else if (!prefer_.missingDefault) {
+            addStatement(only, all, {});
+        } else {
+            // Rows that leave out the same listed columns go in one statement without them.
+            const auto presentIn = [&](const QJsonObject& row) {
+                QStringList present;
+                for (const QString& c : only)
+                    if (row.contains(c)) present.append(c);
+                return present;
+            };
+            qsizetype i = 0;
+            while (i < rows.size()) {
+                const QStringList keys = presentIn(rows[i]);
+                QJsonArray group;
+                qsizetype j = i;
+                for (; j < rows.size() && presentIn(rows[j]) == keys; ++j) group.append(rows[j]);
+                QStringList defaulted;
+                for (const QString& c : only)
+                    if (!keys.contains(c)) defaulted.append(c);
+                addStatement(keys, group, defaulted);
+                i = j;
+            }
         }
         return finishWrite(rel, statements, 201, 201);
     }

@@ -209,7 +209,10 @@ std::optional<AuthCard::Field> AuthCard::focus() const {
 
 void AuthCard::setFocusField(std::optional<Field> field) {
     if (!field) {
-        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+        // No field keeps the focus, but the card does: with nothing focused the window would
+        // take Return itself and the Sign in button would stop being the default button.
+        if (QWidget* focused = QApplication::focusWidget(); !focused || focused == this || isAncestorOf(focused))
+            setFocus(Qt::OtherFocusReason);
         return;
     }
     (*field == Field::email ? emailField_ : passwordField_)->setFocus(Qt::OtherFocusReason);

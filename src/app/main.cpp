@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "app/backend_setup.h"
 #include "app/velmora_app.h"
 #include "foundation/user_defaults.h"
 #include "platform/menu_bar_extra.h"
@@ -22,6 +23,9 @@ int main(int argc, char* argv[]) {
         instance.handOff(request);
         return 0;
     }
+
+    if (const auto problem = velmora::backendSetupProblem(velmora::BackendConfig::fromEnvironment()))
+        return velmora::refuseToStart(*problem);
 
     velmora::VelmoraApp velmora(velmora::UserDefaults::standard());
     velmora.launch(&instance);

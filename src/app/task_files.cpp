@@ -7,6 +7,7 @@
 #include <QPdfSelection>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include "capture/natural_language_task.h"
@@ -60,16 +61,43 @@ std::optional<QUrl> linkComponents(const QString& link) {
     return url;
 }
 
-QString hostWithoutWww(const QUrl& url) {
-    static const QRegularExpression www = caseless(u"^www\\."_s);
-    return url.host().remove(www);
+// The host as the link writes it: QUrl lower-cases hosts, but a label shows what was typed
+// ("GitHub.com/Velmora/App"). Falls back to QUrl's host when the written one cannot be found.
+QString writtenHost(const QString& link, const QUrl& url) {
+    const QString host = url.host();
+    const QString text = withScheme(trimHorizontal(link));
+    const qsizetype schemeEnd = text.indexOf("://"_L1);
+    if (schemeEnd < 0) return host;
+    QStringView authority = QStringView(text).mid(schemeEnd + 3);
+    for (qsizetype i = 0; i < authority.size(); ++i) {
+        if (authority[i] == u'/' || authority[i] == u'?' || authority[i] == u'#') {
+            authority = authority.left(i);
+            break;
+        }
+    }
+    authority = authority.mid(authority.lastIndexOf(u'@') + 1);
+    const QString written = QUrl::fromPercentEncoding(authority.toUtf8());
+    const bool sameHost = written.startsWith(host, Qt::CaseInsensitive) &&
+                          (written.size() == host.size() || written.at(host.size()) == u':');
+    return sameHost ? written.left(host.size()) : host;
 }
 
+QString hostWithoutWww(const QString& link, const QUrl& url) {
+    static const QRegularExpression www = caseless(u"^www\\."_s);
+    return writtenHost(link, url).remove(www);
+}
+
+// The first `limit` user-perceived characters of `text`.
 QString cutAtCharacters(const QString& text, qsizetype limit) {
-    if (text.size() <= limit) return text;
-    qsizetype cut = limit;
-    if (text.at(cut - 1).isHighSurrogate()) --cut;  // never split a character in two
-    return text.left(cut);
+    if (text.size() <= limit) return text;  // never more characters than UTF-16 units
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype count = 0; count < limit; ++count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) return text;
+        end = next;
+    }
+    return text.left(end);
 }
 
 }  // namespace
@@ -129,12 +157,12 @@ QString linkLabel(const QString& link) {
     if (!url) return link;
     QString path = url->path();
     if (path == "/"_L1) path.clear();
-    return hostWithoutWww(*url) + path;
+    return hostWithoutWww(link, *url) + path;
 }
 
 QString linkHost(const QString& link) {
     const auto url = linkComponents(link);
-    return url ? hostWithoutWww(*url) : link;
+    return url ? hostWithoutWww(link, *url) : link;
 }
 
 bool isImage(const QString& name, const std::optional<QString>& mimeType) {

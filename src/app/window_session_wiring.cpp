@@ -36,7 +36,11 @@ WindowSessionWiring::WindowSessionWiring(Objects objects, QObject* parent) : QOb
     playOvertimeChime = [] { QApplication::beep(); };
 }
 
-WindowSessionWiring::~WindowSessionWiring() { detach(); }
+WindowSessionWiring::~WindowSessionWiring() {
+    detach();
+    // The Shortcuts handler outlives hiding the window, not the wiring.
+    IntentRequests::shared().setOnStartFocus({});
+}
 
 QString WindowSessionWiring::sessionKey(const std::optional<QUuid>& workspaceId, const std::optional<QUuid>& userId) {
     return idText(workspaceId) + u'|' + idText(userId);
@@ -118,7 +122,8 @@ void WindowSessionWiring::detach() {
     connections_.clear();
     for (KeyedTask* task : {&focusTask_, &searchTask_, &captureTask_, &pendingWritesTask_, &todayTask_, &callFlybyTask_})
         task->cancel();
-    IntentRequests::shared().setOnStartFocus({});
+    // The Shortcuts focus handler stays: the app keeps running in the tray with the window
+    // hidden, and a focus request must not wait for the window to come back.
 }
 
 void WindowSessionWiring::sessionKeyMayHaveChanged() {
@@ -246,15 +251,20 @@ void WindowSessionWiring::focusFilterRule() {
     }
 }
 
+namespace {
+QCoro::Task<void> refreshToday(QPointer<TodayStore> today) {
+    if (today) co_await today->refresh();
+}
+}  // namespace
+
 QCoro::Task<void> WindowSessionWiring::systemNotificationsSetUp() {
     SystemNotifications& notifications = SystemNotifications::shared();
     notifications.isDelegate = true;
     notifications.registeredCategories = SystemNotifications::categories();
     QPointer<TodayStore> today(&o_.environment.today());
-    ReminderPermission::shared().reschedule = [today]() -> QCoro::Task<void> {
-        if (today) co_await today->refresh();
-    };
     co_await notifications.refreshAuthorization();
+    // Rescheduling is wired once the authorisation is known, not before.
+    ReminderPermission::shared().reschedule = [today] { return refreshToday(today); };
 }
 
 void WindowSessionWiring::callPresenceWiring() {

@@ -69,6 +69,10 @@ bool AuthClient::isDue(const AuthSession& session) const {
     return session.secondsLeft(clock_.now()) * 1000.0 <= double(options_.refreshMargin.count());
 }
 
+bool AuthClient::isExpired(const AuthSession& session) const {
+    return session.secondsLeft(clock_.now()) <= 0;
+}
+
 // ---- requests -------------------------------------------------------------------------
 
 HttpRequest AuthClient::makeRequest(const QByteArray& method, const QString& pathAndQuery, const QString& bearer) const {
@@ -285,6 +289,21 @@ QCoro::Task<AuthSession> AuthClient::session() {
     std::rethrow_exception(error);
 }
 
+QCoro::Task<QString> AuthClient::freshAccessToken() {
+    QPointer<AuthClient> self(this);
+    co_await initialize();
+    if (!self || !session_) co_return QString();
+    if (isDue(*session_)) {
+        try {
+            co_await refreshCurrent();
+        } catch (const std::exception&) {
+            // Offline: the token at hand goes out; a refusal has ended the session.
+        }
+        if (!self || !session_) co_return QString();
+    }
+    co_return QString(session_->accessToken);
+}
+
 void AuthClient::refreshIfDue() {
     if (initialized_ && session_ && !refreshing_ && isDue(*session_)) refreshQuietly();
 }
@@ -360,6 +379,23 @@ QCoro::Task<void> AuthClient::signOut(SignOutScope scope) {
     co_await initialize();
     QPointer<AuthClient> self(this);
     std::exception_ptr failure;
+    if (session_ && isDue(*session_)) {
+        // The service refuses a logout with an expired token and its session would live on.
+        try {
+            co_await refreshCurrent();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) co_return;
+        // A refused refresh has ended the session on both sides already.
+        if (!session_) co_return;
+        // Offline with an expired token: the logout cannot be sent, and saying so is the truth.
+        if (failure && isExpired(*session_)) {
+            if (scope != SignOutScope::others) co_await dropSession();
+            std::rethrow_exception(failure);
+        }
+        failure = nullptr;
+    }
     if (session_) {
         const QString scopeText = scope == SignOutScope::global ? u"global"_s
                                   : scope == SignOutScope::local ? u"local"_s

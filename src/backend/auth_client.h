@@ -9,6 +9,8 @@
 // - While a session exists the client checks it every `refreshTick` on its clock and refreshes
 //   it once less than `refreshMargin` is left. Concurrent refreshes share one request, since
 //   the service rotates refresh tokens and a second use of the old one would end the session.
+// - Requests wait for a due refresh (freshAccessToken), so nothing goes out with an expired
+//   token after the computer slept through the refresh ticks; so does the logout request.
 // - A local sign-out always ends the session, even when the logout request fails.
 #include <QJsonObject>
 #include <QObject>
@@ -86,8 +88,13 @@ public:
     QString accessToken() const;
     // A usable session, refreshed first when it is due; throws AuthError(sessionMissing).
     QCoro::Task<AuthSession> session();
+    // The access token a request should carry now: after the kept session is restored, and
+    // refreshed first when it is expired or within the refresh margin (a refresh already running
+    // is shared). Offline, the token at hand is the best there is; empty when nobody is signed
+    // in (a refused refresh has ended the session).
+    QCoro::Task<QString> freshAccessToken();
     // Starts a refresh in the background when the session is due and none is running (for
-    // callers that cannot wait, e.g. after the computer woke from sleep between two ticks).
+    // callers that cannot wait).
     void refreshIfDue();
 
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
@@ -127,6 +134,7 @@ private:
     void startAutoRefresh();
     QCoro::Task<void> autoRefreshLoop(quint64 generation, CancellationToken stop);
     bool isDue(const AuthSession& session) const;
+    bool isExpired(const AuthSession& session) const;
 
     BackendConfig config_;
     HttpTransport& transport_;

@@ -20,8 +20,9 @@ struct BackendConfig {
     static std::optional<BackendConfig> fromFile(const QString& path);
     static std::optional<BackendConfig> fromText(const QByteArray& text);
 
-    // The configuration the program runs with. A missing or malformed project address is a
-    // build fault: the program stops with "Invalid SUPABASE_URL in Secrets".
+    // The configuration the program runs with. A missing or malformed project address stops
+    // the program with "Invalid SUPABASE_URL in Secrets"; the app checks it first and tells the
+    // user how to start it (app/backend_setup.h).
     static BackendConfig load();
 
     // Whether the address is usable as a project base (absolute http(s) with a host).

@@ -23,13 +23,44 @@ HttpRequest FunctionsClient::request(const QString& name, QByteArray jsonBody) c
 }
 
 QCoro::Task<QByteArray> FunctionsClient::invoke(const QString& name, QByteArray jsonBody, CancellationToken cancel) const {
-    HttpTransport& transport = client_->transport();
-    HttpResponse response = co_await transport.send(request(name, std::move(jsonBody)), cancel);
+    const SupabaseClient& client = *client_;
+    HttpRequest authorized = co_await client.authorized(request(name, std::move(jsonBody)));
+    cancel.throwIfCancelled();
+    HttpResponse response = co_await client.transport().send(std::move(authorized), cancel);
     cancel.throwIfCancelled();
     if (isRelayError(response.headers)) throw FunctionsError::relayError(response.status, response.body);
     if (!response.isSuccess()) throw FunctionsError::httpError(response.status, response.body);
     co_return response.body;
 }
+
+namespace {
+// Opens the stream once the request is authorised, so a due refresh finishes before it goes out.
+class AuthorizedStream final : public HttpStream {
+public:
+    AuthorizedStream(const SupabaseClient& client, HttpRequest request, CancellationToken cancel)
+        : client_(client), request_(std::move(request)), cancel_(std::move(cancel)) {}
+
+    QCoro::Task<HttpResponse> head() override {
+        if (!inner_) {
+            HttpRequest authorized = co_await client_.authorized(std::move(request_));
+            cancel_.throwIfCancelled();
+            inner_ = client_.transport().openStream(std::move(authorized), cancel_);
+        }
+        co_return co_await inner_->head();
+    }
+
+    QCoro::Task<std::optional<QByteArray>> next() override {
+        if (!inner_) co_await head();
+        co_return co_await inner_->next();
+    }
+
+private:
+    const SupabaseClient& client_;
+    HttpRequest request_;
+    CancellationToken cancel_;
+    std::unique_ptr<HttpStream> inner_;
+};
+}  // namespace
 
 std::unique_ptr<FunctionLineStream> FunctionsClient::stream(const QString& name, QByteArray jsonBody,
                                                             std::chrono::milliseconds idleTimeout,
@@ -38,7 +69,7 @@ std::unique_ptr<FunctionLineStream> FunctionsClient::stream(const QString& name,
     req.timeout = idleTimeout;
     req.setHeader("Accept", "text/event-stream");
     CancellationToken own = cancel.child();
-    auto inner = client_->transport().openStream(std::move(req), own);
+    auto inner = std::make_unique<AuthorizedStream>(*client_, std::move(req), own);
     return std::make_unique<FunctionLineStream>(std::move(inner), own);
 }
 

@@ -84,6 +84,20 @@ std::optional<qint64> countFromContentRange(const QByteArray& header) {
 
 }  // namespace
 
+QString bulkInsertColumns(const QJsonArray& rows) {
+    QStringList names;
+    for (const QJsonValue& row : rows) {
+        const QJsonObject object = row.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            QString name = it.key();
+            name.replace(u'"', QStringLiteral("\\\""));
+            name = u'"' + name + u'"';
+            if (!names.contains(name)) names.append(name);
+        }
+    }
+    return names.join(u',');
+}
+
 QString orCondition(const QString& column, const QString& op, const FilterValue& value) {
     return column + u'.' + op + u'.' + quoteListValue(value.text());
 }
@@ -124,8 +138,18 @@ PostgrestBuilder& PostgrestBuilder::select(QStringView columns) {
 
 PostgrestBuilder& PostgrestBuilder::insert(const QJsonValue& objectOrArray) {
     method_ = "POST";
-    body_ = objectOrArray.isArray() ? QJsonDocument(objectOrArray.toArray()).toJson(QJsonDocument::Compact)
-                                    : QJsonDocument(objectOrArray.toObject()).toJson(QJsonDocument::Compact);
+    if (!objectOrArray.isArray()) {
+        body_ = QJsonDocument(objectOrArray.toObject()).toJson(QJsonDocument::Compact);
+        return *this;
+    }
+    // The gateway refuses an array whose rows have different keys unless the columns are named;
+    // named columns a row leaves out then take their defaults, as a single-row insert would.
+    const QJsonArray rows = objectOrArray.toArray();
+    body_ = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+    if (const QString columns = bulkInsertColumns(rows); !columns.isEmpty()) {
+        setParam(QStringLiteral("columns"), columns);
+        addPrefer(QStringLiteral("missing=default"));
+    }
     return *this;
 }
 
@@ -288,12 +312,14 @@ HttpRequest PostgrestBuilder::request() const {
 }
 
 QCoro::Task<PostgrestResponse> PostgrestBuilder::execute(CancellationToken cancel) const {
-    return run(client_->transport(), request(), single_, std::move(cancel));
+    return run(*client_, request(), single_, std::move(cancel));
 }
 
-QCoro::Task<PostgrestResponse> PostgrestBuilder::run(HttpTransport& transport, HttpRequest request, bool single,
+QCoro::Task<PostgrestResponse> PostgrestBuilder::run(const SupabaseClient& client, HttpRequest request, bool single,
                                                      CancellationToken cancel) {
-    HttpResponse response = co_await transport.send(std::move(request), cancel);
+    HttpRequest authorized = co_await client.authorized(std::move(request));
+    cancel.throwIfCancelled();
+    HttpResponse response = co_await client.transport().send(std::move(authorized), cancel);
     cancel.throwIfCancelled();
     if (!response.isSuccess()) {
         if (auto error = PostgrestError::fromBody(response.status, response.body)) throw *error;

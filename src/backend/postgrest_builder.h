@@ -11,6 +11,7 @@
 // are written as text exactly as given (UUID text keeps the caller's case; a QUuid goes out
 // upper-case) and percent-encoded whole, so no value can change the shape of the query.
 #include <QByteArray>
+#include <QJsonArray>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -61,6 +62,8 @@ QString orConditionIn(const QString& column, const QList<FilterValue>& values);
 QString quoteListValue(const QString& value);
 // Removes white space outside double quotes from a select text.
 QString cleanSelect(QStringView columns);
+// The `columns` of a bulk insert: every key of the rows, first-seen order, each double-quoted.
+QString bulkInsertColumns(const QJsonArray& rows);
 // Percent-encodes a query name or value: everything but letters, digits and -._~* is escaped.
 QByteArray encodeQueryComponent(const QString& text);
 
@@ -85,6 +88,8 @@ public:
     // ---- the operation (a read unless one of these is called) ----
     // On a read: the columns to return. On a write: return the written rows with these columns.
     PostgrestBuilder& select(QStringView columns = u"*");
+    // An array goes out with `columns` (the union of its rows' keys) and `Prefer: missing=default`,
+    // so its rows may differ in keys and a key a row leaves out takes its column's default.
     PostgrestBuilder& insert(const QJsonValue& objectOrArray);
     PostgrestBuilder& update(const QJsonObject& patch);
     // onConflict: comma-separated columns of the unique key; merge or ignore duplicates.
@@ -139,7 +144,7 @@ public:
     }
 
 private:
-    static QCoro::Task<PostgrestResponse> run(HttpTransport& transport, HttpRequest request, bool single,
+    static QCoro::Task<PostgrestResponse> run(const SupabaseClient& client, HttpRequest request, bool single,
                                               CancellationToken cancel);
     void addParam(const QString& name, const QString& value);
     void setParam(const QString& name, const QString& value);

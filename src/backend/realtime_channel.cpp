@@ -1,6 +1,7 @@
 #include "backend/realtime_channel.h"
 
 #include <QJsonArray>
+#include <QMetaMethod>
 #include <QLoggingCategory>
 
 #include <qcoro/qcorosignal.h>
@@ -102,11 +103,17 @@ QJsonObject RealtimeChannel::joinPayload() const {
     }
     const QJsonObject config{
         {u"broadcast"_s, QJsonObject{{u"ack"_s, config_.broadcastAck}, {u"self"_s, config_.broadcastSelf}}},
-        {u"presence"_s, QJsonObject{{u"key"_s, config_.presenceKey}}},
+        {u"presence"_s, QJsonObject{{u"enabled"_s, usesPresence()}, {u"key"_s, config_.presenceKey}}},
         {u"postgres_changes"_s, changes},
         {u"private"_s, config_.isPrivate},
     };
     return QJsonObject{{u"config"_s, config}, {u"access_token"_s, client_ ? client_->accessToken() : QString()}};
+}
+
+bool RealtimeChannel::usesPresence() const {
+    return !config_.presenceKey.isEmpty() || tracked_.has_value() ||
+           isSignalConnected(QMetaMethod::fromSignal(&RealtimeChannel::presenceDiff)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&RealtimeChannel::presenceSynced));
 }
 
 // ---- pushes ---------------------------------------------------------------------------
@@ -178,42 +185,46 @@ void RealtimeChannel::startJoin() {
 
 QCoro::Task<void> RealtimeChannel::joinLoop(quint64 attemptId) {
     QPointer<RealtimeChannel> self(this);
-    if (!client_) co_return;
-    Clock& clock = client_->clock();
-    const RealtimeOptions options = client_->options();
-    for (int attempt = 1;; ++attempt) {
-        if (!self || !client_ || attemptId != joinAttempt_) co_return;
-        joinRef_ = client_->makeRef();
-        const auto push = co_await pushAndWait(u"phx_join"_s, joinPayload(), joinRef_);
-        if (!self || attemptId != joinAttempt_) co_return;
-        switch (push->outcome) {
-        case Outcome::ok:
-            handleJoinReply(push->response);
-            co_return;
-        case Outcome::error:
-            qCWarning(lcChannel) << "join refused on" << topic_ << push->response.value("reason"_L1).toString();
-            wantJoined_ = false;
-            setStatus(RealtimeChannelStatus::channelError);
-            co_return;
-        case Outcome::timedOut:
-            if (attempt >= options.maxRetryAttempts) {
-                wantJoined_ = false;
-                setStatus(RealtimeChannelStatus::timedOut);
-                co_return;
-            }
-            break;
-        case Outcome::lost:
-        case Outcome::pending:
-            co_return;  // the connection went; it rejoins when the socket is back
-        }
-        // A growing pause before the next attempt: 1 s, 2 s, 4 s, 8 s.
-        const std::chrono::milliseconds pause{1000LL << std::min(attempt - 1, 3)};
-        try {
-            co_await clock.sleepFor(pause);
-        } catch (const CancelledError&) {
-            co_return;
-        }
+    QPointer<RealtimeClient> client = client_;
+    if (!client) co_return;
+    // A join with an expired token is refused: wait for the refresh it needs.
+    co_await client->refreshAccessToken();
+    if (!self || !client_ || attemptId != joinAttempt_) co_return;
+    if (client_->status() != RealtimeConnectionStatus::connected) co_return;  // joins when the socket opens
+    joinRef_ = client_->makeRef();
+    const auto push = co_await pushAndWait(u"phx_join"_s, joinPayload(), joinRef_);
+    if (!self || attemptId != joinAttempt_) co_return;
+    switch (push->outcome) {
+    case Outcome::ok:
+        rejoinTries_ = 0;
+        handleJoinReply(push->response);
+        co_return;
+    case Outcome::error:
+        qCWarning(lcChannel) << "join refused on" << topic_ << push->response.value("reason"_L1).toString();
+        setStatus(RealtimeChannelStatus::channelError);
+        scheduleRejoin();
+        co_return;
+    case Outcome::timedOut:
+        // A late answer must not leave the server streaming to a join we gave up on, and what
+        // it still sends for that join (its phx_close) is not ours any more.
+        pushOnly(u"phx_leave"_s, {});
+        joinRef_.reset();
+        setStatus(RealtimeChannelStatus::timedOut);
+        scheduleRejoin();
+        co_return;
+    case Outcome::lost:
+    case Outcome::pending:
+        co_return;  // the connection went; it rejoins when the socket is back
     }
+}
+
+void RealtimeChannel::scheduleRejoin() {
+    if (!wantJoined_ || !client_) return;
+    const auto& delays = client_->options().rejoinDelays;
+    const std::chrono::milliseconds delay =
+        delays.empty() ? client_->options().reconnectDelay : delays[std::min<size_t>(size_t(rejoinTries_), delays.size() - 1)];
+    ++rejoinTries_;
+    rejoinLater(++joinAttempt_, delay);
 }
 
 void RealtimeChannel::handleJoinReply(const QJsonObject& response) {
@@ -240,16 +251,18 @@ void RealtimeChannel::handleJoinReply(const QJsonObject& response) {
         pushOnly(u"presence"_s, QJsonObject{{u"type"_s, u"presence"_s}, {u"event"_s, u"track"_s}, {u"payload"_s, *tracked_}});
 }
 
-QCoro::Task<void> RealtimeChannel::rejoinLater(quint64 attemptId) {
+QCoro::Task<void> RealtimeChannel::rejoinLater(quint64 attemptId, std::chrono::milliseconds delay) {
     QPointer<RealtimeChannel> self(this);
     if (!client_) co_return;
     Clock& clock = client_->clock();
-    co_await clock.sleepFor(client_->options().reconnectDelay);
+    co_await clock.sleepFor(delay);
     if (!self || attemptId != joinAttempt_ || !wantJoined_ || !client_) co_return;
-    if (client_->status() == RealtimeConnectionStatus::connected) {
-        setStatus(RealtimeChannelStatus::subscribing);
-        joinLoop(attemptId);
+    if (client_->status() != RealtimeConnectionStatus::connected) {
+        client_->channelWantsConnection();  // the join starts once the socket is open
+        co_return;
     }
+    setStatus(RealtimeChannelStatus::subscribing);
+    joinLoop(attemptId);
 }
 
 void RealtimeChannel::unsubscribe() {
@@ -264,6 +277,7 @@ void RealtimeChannel::unsubscribe() {
 
 void RealtimeChannel::socketOpened() {
     if (!wantJoined_) return;
+    rejoinTries_ = 0;
     setStatus(RealtimeChannelStatus::subscribing);
     ++joinAttempt_;
     joinLoop(joinAttempt_);
@@ -316,8 +330,9 @@ void RealtimeChannel::applyPresenceState(const QJsonObject& payload) {
 // ---- incoming -------------------------------------------------------------------------
 
 void RealtimeChannel::handleMessage(const RealtimeMessage& message) {
-    // A message tied to an earlier join of this topic belongs to a channel that is gone.
-    if (message.joinRef && joinRef_ && *message.joinRef != *joinRef_) return;
+    // A message tied to an earlier (or abandoned) join of this topic belongs to a channel that
+    // is gone.
+    if (message.joinRef && (!joinRef_ || *message.joinRef != *joinRef_)) return;
     const QString& event = message.event;
     if (event == "phx_reply"_L1) {
         if (!message.ref) return;
@@ -344,7 +359,7 @@ void RealtimeChannel::handleMessage(const RealtimeMessage& message) {
         failPending(Outcome::lost);
         if (status_ == RealtimeChannelStatus::subscribed || status_ == RealtimeChannelStatus::subscribing) {
             setStatus(RealtimeChannelStatus::channelError);
-            if (wantJoined_) rejoinLater(++joinAttempt_);
+            scheduleRejoin();
         }
     } else if (event == "phx_close"_L1) {
         wantJoined_ = false;
@@ -353,10 +368,10 @@ void RealtimeChannel::handleMessage(const RealtimeMessage& message) {
         presence_.clear();
         setStatus(RealtimeChannelStatus::closed);
     } else if (event == "system"_L1) {
-        if (message.payload.value("status"_L1).toString() == "error"_L1) {
+        // A system error (the change feed could not subscribe yet) is the server's to retry: it
+        // later says "ok". The channel stays joined, so tokens and presence keep flowing.
+        if (message.payload.value("status"_L1).toString() == "error"_L1)
             qCWarning(lcChannel) << "server reported an error on" << topic_ << message.payload.value("message"_L1).toString();
-            setStatus(RealtimeChannelStatus::channelError);
-        }
     }
 }
 

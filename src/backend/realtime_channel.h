@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -34,9 +35,9 @@ enum class RealtimeChannelStatus {
     unsubscribed,  // made, not yet asked to join
     subscribing,   // join sent or waiting for the connection
     subscribed,
-    timedOut,      // no answer to the join within the retries
+    timedOut,      // the join went unanswered; joins again after a pause
     closed,        // left, or closed by the server
-    channelError,  // join refused, server-side channel error, or connection lost (rejoins on reconnect)
+    channelError,  // join refused, server-side channel error, or connection lost; joins again
 };
 
 template <>
@@ -51,6 +52,8 @@ struct EnumTable<RealtimeChannelStatus> {
     };
 };
 
+// The join asks for presence ("presence.enabled") when the channel has a presence key, tracks a
+// state, or has a presence signal connected: the server sends presence only to such channels.
 struct RealtimeChannelConfig {
     bool broadcastAck = false;
     bool broadcastSelf = false;
@@ -109,8 +112,9 @@ public:
     AsyncStream<RealtimeChange> postgresChanges(const QString& table);
 
     // Joins, connecting the socket first if needed. Returns once subscribed; throws
-    // RealtimeError when the join is refused, times out after every retry, or is abandoned.
-    // The channel keeps rejoining after connection losses until unsubscribe().
+    // RealtimeError when the first join is refused, times out, or is abandoned. Either way the
+    // channel keeps joining again (after refusals, time-outs and connection losses) until
+    // unsubscribe(); statusChanged tells when it is in.
     QCoro::Task<void> subscribe();
     // Leaves the channel; it stays closed until subscribe() again.
     void unsubscribe();
@@ -136,8 +140,10 @@ private:
     QCoro::Task<std::shared_ptr<detail::RealtimePush>> pushAndWait(QString event, QJsonObject payload,
                                                                    std::optional<QString> ref = std::nullopt);
     QCoro::Task<void> joinLoop(quint64 attemptId);
-    QCoro::Task<void> rejoinLater(quint64 attemptId);
+    void scheduleRejoin();
+    QCoro::Task<void> rejoinLater(quint64 attemptId, std::chrono::milliseconds delay);
     void startJoin();
+    bool usesPresence() const;
     void handleMessage(const RealtimeMessage& message);
     void handleJoinReply(const QJsonObject& response);
     void applyPresenceState(const QJsonObject& payload);
@@ -153,7 +159,8 @@ private:
     QList<qint64> bindingIds_;
     RealtimeChannelStatus status_ = RealtimeChannelStatus::unsubscribed;
     bool wantJoined_ = false;
-    quint64 joinAttempt_ = 0;  // bumped whenever a running join must stop
+    quint64 joinAttempt_ = 0;  // bumped whenever a running join or a waiting rejoin must stop
+    int rejoinTries_ = 0;      // rejoins since the last successful join
     bool joining_ = false;
     std::optional<QString> joinRef_;
     QHash<QString, std::shared_ptr<detail::RealtimePush>> pending_;

@@ -57,6 +57,14 @@ void RealtimeClient::setAuth(std::optional<QString> accessToken) {
     for (RealtimeChannel* channel : std::as_const(channels_)) channel->sendAccessToken(token);
 }
 
+QCoro::Task<void> RealtimeClient::refreshAccessToken() {
+    if (!tokenSource_) co_return;
+    QPointer<RealtimeClient> self(this);
+    const AccessTokenSource source = tokenSource_;  // a copy: its frame outlives a replacement
+    std::optional<QString> token = co_await source();
+    if (self) setAuth(std::move(token));
+}
+
 QString RealtimeClient::makeRef() {
     return QString::number(++nextRef_);
 }

@@ -6,10 +6,13 @@
 // - A heartbeat goes out every 25 s on topic "phoenix"; a heartbeat still unanswered when the
 //   next is due counts as a dead connection.
 // - After a connection loss the client reconnects every 7 s and every channel that wants to be
-//   joined rejoins; a join unanswered after 10 s is retried with a growing pause, at most five
-//   attempts in all, then the channel reports timedOut.
+//   joined rejoins. A join that is refused or unanswered after 10 s is not final (the server
+//   refuses for passing reasons: restarting, still connecting to the database, join rate limit,
+//   an expired token): the channel reports channelError or timedOut and joins again after 1, 2,
+//   5, 10 s, then every 10 s, and at once when the socket reopens. Only leaving ends a channel.
 // - setAuth() carries the user's access token into every join and, when it changes, into every
-//   joined channel ("access_token"); without one the anonymous key is used.
+//   joined channel ("access_token"); without one the anonymous key is used. With an access-token
+//   source, each join first waits for the source (a due refresh) and takes its token.
 // All timing runs on the injected Clock.
 #include <QList>
 #include <QObject>
@@ -21,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "backend/backend_config.h"
 #include "backend/realtime_channel.h"
@@ -35,7 +39,9 @@ struct RealtimeOptions {
     std::chrono::milliseconds heartbeatInterval{25'000};
     std::chrono::milliseconds reconnectDelay{7'000};
     std::chrono::milliseconds timeout{10'000};
-    int maxRetryAttempts = 5;
+    // Pauses before the 1st, 2nd… rejoin of a refused or timed-out channel; the last repeats.
+    std::vector<std::chrono::milliseconds> rejoinDelays{std::chrono::seconds(1), std::chrono::seconds(2),
+                                                        std::chrono::seconds(5), std::chrono::seconds(10)};
     std::chrono::milliseconds disconnectDelay{50'000};
 };
 
@@ -66,6 +72,9 @@ public:
     // The user's access token (none when signed out: the anonymous key is sent instead).
     void setAuth(std::optional<QString> accessToken);
     QString accessToken() const;
+    // Where joins get a token that is not about to expire; none: the token of setAuth().
+    using AccessTokenSource = std::function<QCoro::Task<std::optional<QString>>()>;
+    void setAccessTokenSource(AccessTokenSource source) { tokenSource_ = std::move(source); }
 
     QUrl socketUrl() const;
     const RealtimeOptions& options() const { return options_; }
@@ -88,6 +97,8 @@ private:
     QCoro::Task<void> reconnectLater(CancellationToken stop);
     QCoro::Task<void> disconnectWhenIdle(CancellationToken stop);
     void channelWantsConnection();
+    // Takes the token of the access-token source, if there is one.
+    QCoro::Task<void> refreshAccessToken();
 
     BackendConfig config_;
     Clock& clock_;
@@ -102,6 +113,7 @@ private:
     CancellationToken reconnectStop_;
     CancellationToken idleStop_;
     std::optional<QString> accessToken_;
+    AccessTokenSource tokenSource_;
     QList<RealtimeChannel*> channels_;
 };
 

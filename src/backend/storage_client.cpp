@@ -20,8 +20,9 @@ QJsonValue replyJson(const HttpResponse& response) {
 }
 
 QCoro::Task<HttpResponse> sendChecked(const SupabaseClient& client, HttpRequest request, CancellationToken cancel) {
-    client.authorize(request);
-    HttpResponse response = co_await client.transport().send(std::move(request), cancel);
+    HttpRequest authorized = co_await client.authorized(std::move(request));
+    cancel.throwIfCancelled();
+    HttpResponse response = co_await client.transport().send(std::move(authorized), cancel);
     cancel.throwIfCancelled();
     if (!response.isSuccess()) throw HttpError(response.status, response.body);
     co_return response;

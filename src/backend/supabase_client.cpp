@@ -21,9 +21,24 @@ QString SupabaseClient::bearerToken() const {
     return config_.anonKey;
 }
 
+QCoro::Task<QString> AccessTokenProvider::freshAccessToken() {
+    co_return accessToken();
+}
+
 void SupabaseClient::authorize(HttpRequest& request) const {
     request.setHeader("apikey", config_.anonKey.toUtf8());
     request.setHeader("Authorization", "Bearer " + bearerToken().toUtf8());
+}
+
+QCoro::Task<HttpRequest> SupabaseClient::authorized(HttpRequest request) const {
+    // Held by value: the provider may be replaced while the refresh runs.
+    const std::shared_ptr<AccessTokenProvider> tokens = tokens_;
+    QString token;
+    if (tokens) token = co_await tokens->freshAccessToken();
+    if (token.isEmpty()) token = config_.anonKey;
+    request.setHeader("apikey", config_.anonKey.toUtf8());
+    request.setHeader("Authorization", "Bearer " + token.toUtf8());
+    co_return request;
 }
 
 QUrl SupabaseClient::endpoint(const QString& path, const QByteArray& encodedQuery) const {

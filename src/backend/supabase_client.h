@@ -5,6 +5,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <memory>
 
 #include "backend/backend_config.h"
@@ -17,6 +20,7 @@ namespace velmora {
 
 class AuthClient;
 class RealtimeClient;
+class RealtimeSocket;
 class SessionStorage;
 
 // Where the bearer token comes from. The auth layer implements it; an empty token means
@@ -24,7 +28,10 @@ class SessionStorage;
 class AccessTokenProvider {
 public:
     virtual ~AccessTokenProvider() = default;
+    // The token at hand, without waiting.
     virtual QString accessToken() const = 0;
+    // The token a request should go out with, once any due refresh has finished.
+    virtual QCoro::Task<QString> freshAccessToken();
 };
 
 class SupabaseClient {
@@ -41,8 +48,12 @@ public:
     void setAccessTokenProvider(std::shared_ptr<AccessTokenProvider> provider);
     // The session's access token, or the anonymous key while signed out.
     QString bearerToken() const;
-    // Adds apikey and Authorization: Bearer to a request.
+    // Adds apikey and Authorization: Bearer to a request, with the token at hand.
     void authorize(HttpRequest& request) const;
+    // The request authorised for sending: waits while an expired or nearly expired session is
+    // refreshed, so the request never goes out with a token the service refuses. Every request
+    // of the client passes through here right before the transport.
+    QCoro::Task<HttpRequest> authorized(HttpRequest request) const;
     // The project address followed by a path ("/rest/v1/tasks") and an encoded query.
     QUrl endpoint(const QString& path, const QByteArray& encodedQuery = {}) const;
 
@@ -60,12 +71,15 @@ public:
     // signing out closes the realtime connection. The session is kept in the system keychain
     // unless another store was given before the first auth() call.
     void setSessionStorage(std::shared_ptr<SessionStorage> storage);
+    // The realtime socket to use instead of a WebSocket (tests); before the first realtime().
+    void setRealtimeSocketFactory(std::function<std::unique_ptr<RealtimeSocket>()> factory);
     AuthClient& auth();
     RealtimeClient& realtime();
 
 private:
     void wireRealtimeToAuth();
     std::shared_ptr<SessionStorage> sessionStorage_;
+    std::function<std::unique_ptr<RealtimeSocket>()> realtimeSocketFactory_;
     std::shared_ptr<AuthClient> auth_;
     std::shared_ptr<RealtimeClient> realtime_;
 

@@ -9,15 +9,28 @@
 
 namespace velmora {
 namespace {
+// A coroutine of its own (not a lambda): its frame keeps the pointer while it waits.
+QCoro::Task<QString> freshTokenOf(QPointer<AuthClient> auth) {
+    if (!auth) co_return QString();
+    co_return co_await auth->freshAccessToken();
+}
+
+QCoro::Task<std::optional<QString>> freshUserToken(QPointer<AuthClient> auth) {
+    const QString token = co_await freshTokenOf(auth);
+    if (token.isEmpty()) co_return std::nullopt;
+    co_return token;
+}
+
 class AuthTokenSource final : public AccessTokenProvider {
 public:
     explicit AuthTokenSource(AuthClient* auth) : auth_(auth) {}
     QString accessToken() const override {
         if (!auth_ || !auth_->currentSession()) return {};
-        // This request still goes with the token at hand; the next ones get the fresh one.
+        // Callers that cannot wait still start the refresh a due session needs.
         auth_->refreshIfDue();
         return auth_->currentSession() ? auth_->currentSession()->accessToken : QString();
     }
+    QCoro::Task<QString> freshAccessToken() override { return freshTokenOf(auth_); }
 
 private:
     QPointer<AuthClient> auth_;
@@ -28,6 +41,10 @@ std::optional<QString> userToken(const AuthClient& auth) {
     return auth.currentSession()->accessToken;
 }
 }  // namespace
+
+void SupabaseClient::setRealtimeSocketFactory(std::function<std::unique_ptr<RealtimeSocket>()> factory) {
+    realtimeSocketFactory_ = std::move(factory);
+}
 
 void SupabaseClient::setSessionStorage(std::shared_ptr<SessionStorage> storage) {
     sessionStorage_ = std::move(storage);
@@ -45,7 +62,7 @@ AuthClient& SupabaseClient::auth() {
 
 RealtimeClient& SupabaseClient::realtime() {
     if (!realtime_) {
-        realtime_ = std::make_shared<RealtimeClient>(config_, Clock::system());
+        realtime_ = std::make_shared<RealtimeClient>(config_, Clock::system(), RealtimeOptions{}, realtimeSocketFactory_);
         wireRealtimeToAuth();
     }
     return *realtime_;
@@ -56,6 +73,8 @@ void SupabaseClient::wireRealtimeToAuth() {
     RealtimeClient* realtime = realtime_.get();
     AuthClient* auth = auth_.get();
     realtime->setAuth(userToken(*auth));
+    // Joins wait for a due refresh, as requests do.
+    realtime->setAccessTokenSource([weak = QPointer<AuthClient>(auth)] { return freshUserToken(weak); });
     QObject::connect(auth, &AuthClient::authStateChanged, realtime, [auth, realtime](AuthChangeEvent event) {
         realtime->setAuth(userToken(*auth));
         if (event == AuthChangeEvent::signedOut) realtime->disconnectSocket();

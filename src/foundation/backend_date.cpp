@@ -19,16 +19,26 @@ int digits(QStringView s, qsizetype pos, int count) {
     return value;
 }
 
-// A zone designator after the seconds is accepted and ignored: Z, ±hh, ±hhmm or ±hh:mm.
-bool isZoneDesignator(QStringView rest) {
-    if (rest.isEmpty()) return true;
-    if (rest == u"Z" || rest == u"z") return true;
-    if (rest[0] != u'+' && rest[0] != u'-') return false;
+// The zone designator after the seconds, as seconds east of UTC: none (UTC), Z, ±hh, ±hhmm or
+// ±hh:mm. None when the text is not a designator.
+std::optional<int> zoneOffsetSeconds(QStringView rest) {
+    if (rest.isEmpty() || rest == u"Z" || rest == u"z") return 0;
+    if (rest[0] != u'+' && rest[0] != u'-') return std::nullopt;
+    const int sign = rest[0] == u'-' ? -1 : 1;
     const QStringView zone = rest.mid(1);
-    if (zone.size() == 2) return digits(zone, 0, 2) >= 0;
-    if (zone.size() == 4) return digits(zone, 0, 4) >= 0;
-    if (zone.size() == 5) return zone[2] == u':' && digits(zone, 0, 2) >= 0 && digits(zone, 3, 2) >= 0;
-    return false;
+    int hours = -1;
+    int minutes = 0;
+    if (zone.size() == 2) {
+        hours = digits(zone, 0, 2);
+    } else if (zone.size() == 4) {
+        hours = digits(zone, 0, 2);
+        minutes = digits(zone, 2, 2);
+    } else if (zone.size() == 5 && zone[2] == u':') {
+        hours = digits(zone, 0, 2);
+        minutes = digits(zone, 3, 2);
+    }
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return std::nullopt;
+    return sign * (hours * 3600 + minutes * 60);
 }
 
 std::optional<QDateTime> makeUtc(int y, int mo, int d, int h, int mi, int sec, int ms) {
@@ -38,7 +48,8 @@ std::optional<QDateTime> makeUtc(int y, int mo, int d, int h, int mi, int sec, i
     return QDateTime(date, time, Qt::UTC);
 }
 
-// Forms 1 and 2: "yyyy-MM-ddTHH:mm:ss", then an optional fraction, then an ignored zone.
+// Forms 1 and 2: "yyyy-MM-ddTHH:mm:ss", then an optional fraction, then an optional zone; the
+// result is the instant the text names, in UTC.
 std::optional<QDateTime> parseTimestamp(QStringView s) {
     if (s.size() < 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u'T' || s[13] != u':' || s[16] != u':')
         return std::nullopt;
@@ -58,8 +69,11 @@ std::optional<QDateTime> parseTimestamp(QStringView s) {
         }
         if (pos == start) return std::nullopt;
     }
-    if (!isZoneDesignator(s.mid(pos))) return std::nullopt;
-    return makeUtc(y, mo, d, h, mi, sec, ms);
+    const std::optional<int> offset = zoneOffsetSeconds(s.mid(pos));
+    if (!offset) return std::nullopt;
+    std::optional<QDateTime> local = makeUtc(y, mo, d, h, mi, sec, ms);
+    if (!local || *offset == 0) return local;
+    return local->addSecs(-*offset);
 }
 
 // Form 3: split at "-" dropping empty pieces; exactly three whole numbers.

@@ -1,6 +1,6 @@
 #pragma once
 // The backend's date forms. Replies carry timestamps with or without a fraction of a second
-// and day-only texts; all are read as UTC.
+// and day-only texts; all are read as instants in UTC.
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -10,8 +10,8 @@
 namespace velmora {
 
 // Reads, in order: "yyyy-MM-ddTHH:mm:ss.fff…", then "yyyy-MM-ddTHH:mm:ss", then a day split at
-// "-" into exactly three whole numbers. Time is UTC; a zone designator after the seconds is
-// not interpreted. None when no form reads the text.
+// "-" into exactly three whole numbers. A timestamp without a zone designator is UTC; one with
+// an offset ("+05:00") is read as the instant it names. None when no form reads the text.
 std::optional<QDateTime> tryParseBackendDate(QStringView text);
 // The same, throwing JsonDecodeError "Unrecognised date format: <text>" when nothing reads it.
 QDateTime parseBackendDate(QStringView text);

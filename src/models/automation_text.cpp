@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "models/blank_text.h"
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
@@ -107,15 +109,6 @@ QString fieldLabel(const QString& path) {
     return path;
 }
 
-// Spaces and tabs only; line breaks stay.
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t')) ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t')) --end;
-    return text.mid(start, end - start);
-}
-
 QString ruleSentence(AutomationTriggerType trigger, const std::optional<AutomationEventType>& event,
                      const std::optional<AutomationScheduleKind>& kind, qint64 hour, qint64 minute, qint64 dow,
                      const QList<AutomationCondition>& conditions, const QList<AutomationStep>& steps) {
@@ -143,7 +136,7 @@ QString methodName(AutomationMethod method) {
 QString AutomationCondition::phrase() const {
     const QString label = fieldLabel(field);
     if (!takesValue(op)) return label + u' ' + velmora::phrase(op);
-    return trimSpacesAndTabs(label + u' ' + velmora::phrase(op) + u' ' + value.value_or(QString()));
+    return trimBlanks(label + u' ' + velmora::phrase(op) + u' ' + value.value_or(QString()));
 }
 
 QString Automation::sentence() const {

@@ -56,7 +56,10 @@ BookingAnswer BookingAnswer::fromJsonValue(const QJsonValue& value) {
     }
     if (value.isString()) return fromText(value.toString());
     if (value.isDouble()) {
+        // A whole number is read exactly first: through a double, one above 2^53 would be rounded.
+        const qint64 whole = value.toInteger();
         const double d = value.toDouble();
+        if (whole != 0 || d == 0) return fromText(QString::number(whole));
         if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
             return fromText(QString::number(static_cast<qint64>(d)));
         return fromText(QString::number(d, 'g', QLocale::FloatingPointShortest));

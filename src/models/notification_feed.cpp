@@ -7,6 +7,7 @@
 #include "foundation/backend_date.h"
 #include "foundation/hashing.h"
 #include "foundation/uuid_text.h"
+#include "models/blank_text.h"
 
 namespace velmora::NotificationFeed {
 
@@ -236,19 +237,6 @@ std::optional<QStringList> firstMatch(const QRegularExpression& pattern, const Q
     QStringList groups;
     for (int i = 1; i <= pattern.captureCount(); ++i) groups.append(match.captured(i));
     return groups;
-}
-
-bool isLineBreak(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-// Trims blanks but keeps line breaks at the ends.
-QString trimBlanks(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && text.at(start).isSpace() && !isLineBreak(text.at(start))) ++start;
-    while (end > start && text.at(end - 1).isSpace() && !isLineBreak(text.at(end - 1))) --end;
-    return text.mid(start, end - start);
 }
 
 QString capitaliseFirst(const QString& text) {

@@ -54,9 +54,10 @@ size_t qHash(const TaskAttachment& a, size_t seed) {
 }
 
 namespace {
-// Letters of every script (the Alphabetic property) and numbers of every kind stay.
-bool keepsCharacter(char32_t first) {
-    if (first == U'.' || first == U'-' || first == U'_') return true;
+// Letters of every script (the Alphabetic property) and numbers of every kind stay, with the
+// marks that belong to them; ".", "-" and "_" stay only as themselves, never carrying a mark.
+bool keepsCharacter(QStringView cluster, char32_t first) {
+    if (cluster == u"." || cluster == u"-" || cluster == u"_") return true;
     const auto c = static_cast<UChar32>(first);
     return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
@@ -73,7 +74,7 @@ QString storageSafeFileName(const QString& fileName) {
         const QStringView cluster = QStringView(fileName).mid(start, end - start);
         const bool pair = cluster.size() > 1 && cluster.at(0).isHighSurrogate() && cluster.at(1).isLowSurrogate();
         const char32_t first = pair ? QChar::surrogateToUcs4(cluster.at(0), cluster.at(1)) : cluster.at(0).unicode();
-        if (keepsCharacter(first)) safe += cluster;
+        if (keepsCharacter(cluster, first)) safe += cluster;
         else safe += u'_';
         start = end;
     }

@@ -147,6 +147,44 @@ TEST_F(SignInCard, BusyStatesDisableTheRightButtons) {
     EXPECT_TRUE(card.googleButton()->isEnabled());
 }
 
+// Keys go where the window sends them: to the focused widget, or to the window itself.
+void pressReturnInWindow(QWidget& window) {
+    QWidget* focused = QApplication::focusWidget();
+    pressReturn(focused && focused->window() == &window ? focused : &window);
+}
+
+TEST(SignInScreens, ReturnStillSignsInAfterAFailedSignIn) {
+    test::SessionHarness harness;
+    LoginView view(*harness.store);
+    view.resize(1100, 720);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    AuthCard& card = *view.card();
+    LoginViewModel& model = *view.viewModel();
+    model.setEmail(u"ann@example.com"_s);
+    model.setPassword(u"wrong"_s);
+    const auto signInRequests = [&] {
+        qsizetype count = 0;
+        for (const HttpRequest& request : harness.recording.transport->requests())
+            count += request.url.path() == "/auth/v1/token"_L1;
+        return count;
+    };
+
+    card.passwordField()->setFocus();
+    harness.recording.transport->enqueue(400, R"({"error":"invalid_grant","error_description":"Invalid login credentials"})");
+    pressReturnInWindow(view);
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isSubmitting(); }));
+    ASSERT_EQ(signInRequests(), 1);
+    EXPECT_FALSE(card.focus()) << "no field has the focus after the try";
+
+    // Corrected, Return goes to the Sign in button again.
+    model.setPassword(u"right"_s);
+    harness.recording.transport->enqueue(400, R"({"error":"invalid_grant","error_description":"Invalid login credentials"})");
+    pressReturnInWindow(view);
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isSubmitting(); }));
+    EXPECT_EQ(signInRequests(), 2);
+}
+
 TEST(SignInScreens, LoginAndLaunchScreensBuild) {
     test::SessionHarness harness;
     LoginView view(*harness.store);

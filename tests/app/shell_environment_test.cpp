@@ -2,6 +2,7 @@
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 #include "app/capture_coordinator.h"
 #include "app/menu_commands.h"
@@ -14,6 +15,7 @@
 #include "foundation/notification_center.h"
 #include "platform/hot_key_backend.h"
 #include "app/shell_test_support.h"
+#include "support/async_runner.h"
 
 namespace velmora {
 namespace {
@@ -210,6 +212,45 @@ TEST(WindowSessionWiringTest, FocusStatesDriveSoundAndDucking) {
     EXPECT_FALSE(player.playing());
     s.wiring.detach();
     UserDefaults::setStandard(nullptr);
+}
+
+TEST(WindowSessionWiringTest, ShortcutsFocusRequestsNeedNoVisibleWindow) {
+    IntentRequests& intents = IntentRequests::shared();
+    intents.pendingFocusTaskId.reset();
+    {
+        WiredShell s;
+        s.wiring.attach();
+        s.wiring.detach();  // the window is hidden; the app stays in the tray
+        s.f.transport->clear();
+        intents.requestFocus(uuid(7));
+        EXPECT_FALSE(intents.pendingFocusTaskId) << "the handler took the request";
+        ASSERT_TRUE(test::runUntil([&] { return !s.f.transport->requests().isEmpty(); }));
+        const HttpRequest& fetch = s.f.transport->requests().first();
+        EXPECT_EQ(fetch.url.path(), QStringLiteral("/rest/v1/tasks"));
+        EXPECT_TRUE(fetch.url.query().contains(uuid(7).toString(QUuid::WithoutBraces).toUpper()));
+    }
+    // Without the wiring a request waits for the next one.
+    intents.requestFocus(uuid(8));
+    EXPECT_EQ(intents.pendingFocusTaskId, uuid(8));
+    intents.pendingFocusTaskId.reset();
+}
+
+TEST(WindowSessionWiringTest, RemindersRescheduleOnlyOnceTheAuthorisationIsKnown) {
+    WiredShell s;
+    QObject answer;  // its name changing stands for the system's answer
+    SystemNotifications& notifications = SystemNotifications::shared();
+    notifications.askAuthorization = [&answer]() -> QCoro::Task<bool> {
+        co_await qCoro(&answer, &QObject::objectNameChanged);
+        co_return true;
+    };
+    ReminderPermission::shared().reschedule = nullptr;
+    s.wiring.attach();
+    EXPECT_FALSE(ReminderPermission::shared().reschedule);
+    answer.setObjectName(QStringLiteral("granted"));
+    test::drain();
+    EXPECT_TRUE(ReminderPermission::shared().reschedule);
+    s.wiring.detach();
+    notifications.askAuthorization = nullptr;
 }
 
 TEST(WindowSessionWiringTest, SearchItemsOpenOnlyWhenTheirIdentifierIsALink) {

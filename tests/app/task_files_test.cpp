@@ -83,10 +83,15 @@ TEST(TaskFiles, RowHelpers) {
          u"x.example"_s, u"https://x.example/a/123456789-name.txt"_s},
         {u"https://www.example.com/"_s, u"https://www.example.com/"_s, u"example.com"_s, u"example.com"_s,
          u"https://www.example.com"_s},
-        {u"  www.Example.com/Docs//\t"_s, u"  www.Example.com/Docs//\t"_s, u"example.com/Docs//"_s, u"example.com"_s,
+        {u"  www.Example.com/Docs//\t"_s, u"  www.Example.com/Docs//\t"_s, u"Example.com/Docs//"_s, u"Example.com"_s,
          u"https://www.example.com/docs"_s},
         {u"not a url at all"_s, u"not a url at all"_s, u"not a url at all"_s, u"not a url at all"_s,
          u"https://not a url at all"_s},
+        // The host keeps the case it was written in; the key still folds it.
+        {u"GitHub.com/Velmora/App"_s, u"App"_s, u"GitHub.com/Velmora/App"_s, u"GitHub.com"_s,
+         u"https://github.com/velmora/app"_s},
+        {u"https://me@WWW.Example.COM:8443/a?b#c"_s, u"a"_s, u"Example.COM/a"_s,
+         u"Example.COM"_s, u"https://me@www.example.com:8443/a?b#c"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.toStdString());
@@ -239,6 +244,13 @@ TEST(TaskFiles, TextExtraction) {
 
     const auto longText = TaskFiles::extractText(QByteArray(TaskFiles::maxExtractedCharacters + 10, 'x'), u"long.txt"_s);
     EXPECT_EQ(longText.text.size(), TaskFiles::maxExtractedCharacters);
+
+    // The cut counts characters: an accented letter written with a combining mark is one, and
+    // so is a character outside the basic plane.
+    const QString accented = u"e\u0301"_s.repeated(TaskFiles::maxExtractedCharacters + 1);
+    EXPECT_EQ(TaskFiles::tidyExtractedText(accented), accented.left(2 * TaskFiles::maxExtractedCharacters));
+    const QString clefs = u"\U0001D11E"_s.repeated(TaskFiles::maxExtractedCharacters);
+    EXPECT_EQ(TaskFiles::tidyExtractedText(clefs + u"x"_s), clefs);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QUrlQuery>
 
@@ -14,6 +15,7 @@
 #include "backend/testing/recording_transport.h"
 #include "foundation/clock.h"
 #include "backend/async_test_support.h"
+#include "backend/fake_realtime_socket.h"
 #include "support/test_support.h"
 
 namespace velmora {
@@ -67,6 +69,15 @@ struct AuthFixture : ::testing::Test {
     void signIn(const QString& access = u"a1"_s, int expiresIn = 3600) {
         transport.enqueue(200, sessionReply(access, u"r1"_s, expiresIn));
         run(auth.signInWithPassword(u"ada@example.com"_s, u"pw"_s));
+    }
+    // Whether signing out reported a failure.
+    bool signOutFails() {
+        try {
+            run(auth.signOut());
+        } catch (const std::exception&) {
+            return true;
+        }
+        return false;
     }
 };
 
@@ -344,6 +355,49 @@ TEST(AuthRefreshTest, OverlappingRefreshesShareOneRequest) {
     EXPECT_EQ(auth.accessToken(), u"a2"_s);
 }
 
+TEST_F(AuthFixture, SignOutWithAnExpiredTokenRefreshesItFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordingTransport&)> refreshReply;
+        QStringList paths;  // the requests sent, in order
+        QByteArray logoutBearer;
+        bool throws;
+    };
+    const std::vector<Case> cases{
+        {"refreshed, then logged out with the new token",
+         [](auto& t) {
+             t.enqueue(200, sessionReply(u"a2"_s, u"r2"_s));
+             t.enqueue(204, {});
+         },
+         {u"/auth/v1/token"_s, u"/auth/v1/logout"_s}, "Bearer a2", false},
+        {"the refresh refused: the session is gone on both sides",
+         [](auto& t) { t.enqueue(400, R"({"error":"invalid_grant","error_description":"Invalid Refresh Token"})"); },
+         {u"/auth/v1/token"_s}, {}, false},
+        {"offline: an expired token cannot log out, and that is reported",
+         [](auto& t) { t.enqueueFailure(TransportError(TransportError::Kind::other, u"Host unreachable"_s)); },
+         {u"/auth/v1/token"_s}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(u"a1"_s, 3600);
+        AuthEventStream stream = auth.events();
+        queued(stream);
+        clock.set(clock.now().addSecs(7200));  // asleep through the refresh ticks
+        transport.clear();
+        c.refreshReply(transport);
+        EXPECT_EQ(signOutFails(), c.throws);
+        QStringList paths;
+        for (const HttpRequest& r : transport.requests()) paths << r.url.path();
+        EXPECT_EQ(paths, c.paths);
+        if (!c.logoutBearer.isEmpty()) {
+            EXPECT_EQ(transport.last().header("Authorization"), c.logoutBearer);
+        }
+        EXPECT_FALSE(auth.currentSession());
+        const auto events = kinds(queued(stream));
+        EXPECT_EQ(std::count(events.begin(), events.end(), AuthChangeEvent::signedOut), 1);
+    }
+}
+
 TEST_F(AuthFixture, SignOutEndsTheLocalSessionWhateverTheServiceSays) {
     struct Case {
         const char* name;
@@ -362,13 +416,7 @@ TEST_F(AuthFixture, SignOutEndsTheLocalSessionWhateverTheServiceSays) {
         AuthEventStream stream = auth.events();
         queued(stream);
         c.reply(transport);
-        bool threw = false;
-        try {
-            run(auth.signOut());
-        } catch (const std::exception&) {
-            threw = true;
-        }
-        EXPECT_EQ(threw, c.throws);
+        EXPECT_EQ(signOutFails(), c.throws);
         EXPECT_FALSE(auth.currentSession());
         EXPECT_FALSE(storage.peek(auth.storageKey()));
         EXPECT_EQ(auth.accessToken(), kAnon);
@@ -450,17 +498,25 @@ TEST(PkceTest, ChallengeIsTheUnpaddedBase64UrlOfTheSha256) {
 namespace velmora {
 namespace {
 
-TEST(SupabaseClientAuthTest, RequestsAndRealtimeCarryTheSessionToken) {
+// One backend client on the test clock, its session kept in memory.
+struct SupabaseClientAuthTest : ::testing::Test {
     TestClock clock;
-    ScopedClock scoped(clock);
-    auto transport = std::make_shared<RecordingTransport>();
+    ScopedClock scoped{clock};
+    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
     SupabaseClient client{BackendConfig{QUrl(u"https://project.example.co"_s), kAnon}, transport};
-    client.setSessionStorage(std::make_shared<InMemorySessionStorage>());
+
+    SupabaseClientAuthTest() { client.setSessionStorage(std::make_shared<InMemorySessionStorage>()); }
+    void signIn(const QString& access, int expiresIn = 3600) {
+        transport->enqueue(200, sessionReply(access, u"r-"_s + access, expiresIn));
+        run(client.auth().signInWithPassword(u"ada@example.com"_s, u"pw"_s));
+    }
+};
+
+TEST_F(SupabaseClientAuthTest, RequestsAndRealtimeCarryTheSessionToken) {
     RealtimeClient& realtime = client.realtime();
     EXPECT_EQ(client.bearerToken(), kAnon);
 
-    transport->enqueue(200, sessionReply(u"a1"_s, u"r1"_s, 60));
-    run(client.auth().signInWithPassword(u"ada@example.com"_s, u"pw"_s));
+    signIn(u"a1"_s, 60);
     HttpRequest request;
     client.authorize(request);
     EXPECT_EQ(request.header("Authorization"), "Bearer a1");
@@ -487,6 +543,65 @@ TEST(SupabaseClientAuthTest, RequestsAndRealtimeCarryTheSessionToken) {
     run(client.auth().signOut());
     EXPECT_EQ(client.bearerToken(), kAnon);
     EXPECT_EQ(realtime.accessToken(), kAnon);
+}
+
+// The computer slept through the refresh ticks: every kind of request waits for the refresh
+// and goes out with the new token instead of being refused with "JWT expired".
+TEST_F(SupabaseClientAuthTest, RequestsWithAnExpiredSessionWaitForTheRefresh) {
+    signIn(u"a0"_s);
+
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+    };
+    const std::vector<Case> cases{
+        {"table read", [&] { run(client.from(u"tasks"_s).select().execute()); }},
+        {"procedure", [&] { run(client.rpc(u"workspace_tasks"_s).execute()); }},
+        {"storage", [&] { run(client.storage().from(u"attachments"_s).download(u"a/b.pdf"_s)); }},
+        {"edge function", [&] { run(client.functions().invoke(u"send-email"_s, "{}")); }},
+        {"streamed edge function",
+         [&] {
+             transport->enqueueStream({200, {}, {"data: 1\n"}, {}});
+             auto stream = client.functions().stream(u"ai-chat"_s, "{}", 30s);
+             run(stream->nextLine());
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fresh = u"a"_s + QString::number(++n);
+        clock.set(clock.now().addSecs(7200));
+        transport->clear();
+        transport->enqueue(200, sessionReply(fresh, u"r"_s + QString::number(n)));
+        c.send();
+        ASSERT_EQ(transport->requests().size(), 2);
+        EXPECT_EQ(transport->requests()[0].url.path(), u"/auth/v1/token"_s);
+        EXPECT_EQ(transport->requests()[1].header("Authorization"), "Bearer " + fresh.toUtf8());
+    }
+}
+
+TEST_F(SupabaseClientAuthTest, RealtimeJoinWithAnExpiredSessionWaitsForTheRefresh) {
+    QPointer<test::FakeSocket> socket;
+    client.setRealtimeSocketFactory([&] {
+        auto made = std::make_unique<test::FakeSocket>();
+        socket = made.get();
+        return made;
+    });
+    signIn(u"a1"_s);
+
+    clock.set(clock.now().addSecs(7200));
+    transport->clear();
+    transport->enqueue(200, sessionReply(u"a2"_s, u"r2"_s));
+    RealtimeChannel* channel = client.realtime().channel(u"velmora:workspace"_s);
+    test::start(channel->subscribe());
+    ASSERT_TRUE(socket);
+    socket->serverOpens();
+    drain();
+    ASSERT_EQ(transport->requests().size(), 1);
+    EXPECT_EQ(transport->requests()[0].url.path(), u"/auth/v1/token"_s);
+    const auto joins = socket->sentWith(u"phx_join"_s);
+    ASSERT_EQ(joins.size(), 1);
+    EXPECT_EQ(joins[0].payload.value("access_token"_L1).toString(), u"a2"_s);
 }
 
 }  // namespace

@@ -96,7 +96,24 @@ TEST(PostgrestBuilder, RequestShapes) {
          "return=minimal", "application/json"},
         {"insert with a select returns the rows",
          [](auto& c) { return c.from("tasks").insert(QJsonArray{QJsonObject{{"title", "A"}}}).select(u"id, title"); },
-         "POST", "/rest/v1/tasks", "select=id%2Ctitle", "return=representation", "application/json"},
+         "POST", "/rest/v1/tasks", "columns=%22title%22&select=id%2Ctitle", "return=representation,missing=default",
+         "application/json"},
+        {"bulk insert names the union of the rows' keys; left-out keys take their defaults",
+         [](auto& c) {
+             return c.from("checklist_items").insert(QJsonArray{QJsonObject{{"task_id", "T"}, {"title", "A"}},
+                                                                QJsonObject{{"position", 2}, {"task_id", "T"}}});
+         },
+         "POST", "/rest/v1/checklist_items", "columns=%22task_id%22%2C%22title%22%2C%22position%22",
+         "return=minimal,missing=default", "application/json"},
+        {"an empty array names no columns", [](auto& c) { return c.from("checklist_items").insert(QJsonArray{}); },
+         "POST", "/rest/v1/checklist_items", "", "return=minimal", "application/json"},
+        {"bulk upsert",
+         [](auto& c) {
+             return c.from("task_watchers").upsert(QJsonArray{QJsonObject{{"task_id", "T"}, {"user_id", "U"}}},
+                                                   "task_id,user_id", true);
+         },
+         "POST", "/rest/v1/task_watchers", "columns=%22task_id%22%2C%22user_id%22&on_conflict=task_id%2Cuser_id",
+         "return=minimal,missing=default,resolution=ignore-duplicates", "application/json"},
         {"update with filter, single row back",
          [](auto& c) {
              return c.from("tasks").update(QJsonObject{{"title", "B"}}).eq("id", "T").select().single();

@@ -3,11 +3,13 @@
 #include <QPointer>
 #include <QUrlQuery>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "backend/async_test_support.h"
+#include "backend/fake_realtime_socket.h"
 #include "backend/realtime_client.h"
-#include "backend/realtime_socket.h"
 #include "foundation/clock.h"
 #include "support/test_support.h"
 
@@ -16,36 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using test::drain;
-
-// The socket's far end, driven frame by frame by the test.
-class FakeSocket final : public RealtimeSocket {
-public:
-    QUrl url;
-    QList<RealtimeMessage> sent;
-    int closeCalls = 0;
-    bool answersHeartbeats = true;
-
-    void open(const QUrl& u) override { url = u; }
-    void close() override { ++closeCalls; }
-    void sendText(const QString& text) override {
-        auto message = RealtimeMessage::decode(text);
-        ASSERT_TRUE(message) << text.toStdString();
-        sent.append(*message);
-        if (answersHeartbeats && message->event == "heartbeat"_L1)
-            serverSends({std::nullopt, message->ref, u"phoenix"_s, u"phx_reply"_s, QJsonObject{{u"status"_s, u"ok"_s}}});
-    }
-
-    void serverOpens() { emit opened(); }
-    void serverCloses() { emit closed(); }
-    void serverSends(const RealtimeMessage& message) { emit textReceived(message.encode()); }
-
-    QList<RealtimeMessage> sentWith(const QString& event) const {
-        QList<RealtimeMessage> out;
-        for (const auto& m : sent)
-            if (m.event == event) out.append(m);
-        return out;
-    }
-};
+using test::FakeSocket;
 
 struct RealtimeFixture : ::testing::Test {
     TestClock clock;
@@ -72,6 +45,14 @@ struct RealtimeFixture : ::testing::Test {
         }
         socket().serverSends({join.joinRef, join.ref, topic, u"phx_reply"_s,
                               QJsonObject{{u"status"_s, u"ok"_s}, {u"response"_s, QJsonObject{{u"postgres_changes"_s, withIds}}}}});
+        drain();
+    }
+
+    // Refuses the latest join, as the server does while it cannot take one.
+    void refuseLatestJoin(const QString& reason = u"RealtimeRestarting"_s) {
+        const RealtimeMessage join = socket().sentWith(u"phx_join"_s).back();
+        socket().serverSends({join.joinRef, join.ref, join.topic, u"phx_reply"_s,
+                              QJsonObject{{u"status"_s, u"error"_s}, {u"response"_s, QJsonObject{{u"reason"_s, reason}}}}});
         drain();
     }
 
@@ -188,7 +169,7 @@ TEST_F(RealtimeFixture, SubscribeConnectsAndJoinsWithTheTablesAndToken) {
     EXPECT_EQ(join.event, u"phx_join"_s);
     EXPECT_EQ(join.joinRef, join.ref);
     EXPECT_EQ(join.payload, test::jsonObject(R"({
-        "config": {"broadcast": {"ack": false, "self": false}, "presence": {"key": ""},
+        "config": {"broadcast": {"ack": false, "self": false}, "presence": {"enabled": false, "key": ""},
                    "postgres_changes": [{"event": "*", "schema": "public", "table": "tasks"},
                                         {"event": "*", "schema": "public", "table": "projects"}],
                    "private": false},
@@ -269,42 +250,209 @@ TEST_F(RealtimeFixture, HeartbeatsAndReconnectAfterASilentServer) {
     EXPECT_EQ(channel->status(), RealtimeChannelStatus::subscribed);
 }
 
-TEST_F(RealtimeFixture, UnansweredJoinIsTriedFiveTimesThenTimesOut) {
+// Replays what the hosted server answers while it cannot take a join yet.
+TEST_F(RealtimeFixture, RefusedJoinsAreTriedAgainWithBackOffUntilJoined) {
+    const QStringList reasons{
+        u"RealtimeRestarting: Realtime is restarting"_s,
+        u"InitializingProjectConnection: Realtime was unable to connect to the project database"_s,
+        u"ClientJoinRateLimitReached: Too many joins per second"_s,
+        u"InvalidJWTToken: Token has expired 3 seconds ago"_s,
+        u"ConnectionInitializing: Database is initializing connection"_s,
+    };
+    const std::vector<std::chrono::milliseconds> pauses{1s, 2s, 5s, 10s, 10s};
+    RealtimeChannel* channel = client.channel(u"velmora:workspace"_s);
+    auto subscribing = test::start(channel->subscribe());
+    socket().serverOpens();
+    drain();
+    for (qsizetype i = 0; i < reasons.size(); ++i) {
+        SCOPED_TRACE(reasons[i].toStdString());
+        ASSERT_EQ(socket().sentWith(u"phx_join"_s).size(), i + 1);
+        refuseLatestJoin(reasons[i]);
+        EXPECT_EQ(channel->status(), RealtimeChannelStatus::channelError);
+        if (i == 0) {
+            ASSERT_TRUE(subscribing->done) << "the caller hears of the first refusal";
+            try {
+                std::rethrow_exception(subscribing->error);
+            } catch (const RealtimeError& e) {
+                EXPECT_EQ(e.kind(), RealtimeError::Kind::refused);
+            }
+        }
+        clock.advance(pauses[size_t(i)] - 1ms);
+        drain();
+        EXPECT_EQ(socket().sentWith(u"phx_join"_s).size(), i + 1);
+        clock.advance(1ms);
+        drain();
+        EXPECT_EQ(socket().sentWith(u"phx_join"_s).size(), i + 2);
+        EXPECT_EQ(channel->status(), RealtimeChannelStatus::subscribing);
+    }
+    acceptLatestJoin(channel->topic());
+    EXPECT_EQ(channel->status(), RealtimeChannelStatus::subscribed);
+
+    // A later refusal starts the pauses from the beginning again.
+    socket().serverCloses();
+    clock.advance(7s);
+    socket().serverOpens();
+    drain();
+    refuseLatestJoin();
+    clock.advance(1s);
+    drain();
+    EXPECT_EQ(socket().sentWith(u"phx_join"_s).size(), 2);
+}
+
+TEST_F(RealtimeFixture, UnansweredJoinIsLeftAndTriedAgain) {
     RealtimeChannel* channel = client.channel(u"quiet"_s);
     auto subscribing = test::start(channel->subscribe());
     socket().serverOpens();
     drain();
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::vector<std::chrono::milliseconds> pauses{1s, 2s, 5s, 10s, 10s, 10s};
+    for (size_t i = 0; i < pauses.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RealtimeMessage join = socket().sentWith(u"phx_join"_s).back();
         clock.advance(10s);  // the push timeout
         drain();
-        clock.advance(8s);  // the longest pause between attempts
+        EXPECT_EQ(channel->status(), RealtimeChannelStatus::timedOut);
+        ASSERT_FALSE(socket().sentWith(u"phx_leave"_s).isEmpty());
+        EXPECT_EQ(socket().sentWith(u"phx_leave"_s).back().joinRef, join.joinRef) << "the late join is left";
+        // The server closes the join we left; the channel goes on.
+        socket().serverSends({join.joinRef, std::nullopt, join.topic, u"phx_close"_s, {}});
+        EXPECT_EQ(channel->status(), RealtimeChannelStatus::timedOut);
+        clock.advance(pauses[i]);
         drain();
+        EXPECT_EQ(socket().sentWith(u"phx_join"_s).size(), qsizetype(i) + 2);
     }
-    EXPECT_EQ(socket().sentWith(u"phx_join"_s).size(), 5);
-    EXPECT_EQ(channel->status(), RealtimeChannelStatus::timedOut);
-    ASSERT_TRUE(subscribing->done);
-    EXPECT_THROW(std::rethrow_exception(subscribing->error), RealtimeError);
-}
-
-TEST_F(RealtimeFixture, RefusedJoinReportsAChannelError) {
-    RealtimeChannel* channel = client.channel(u"private-room"_s);
-    auto subscribing = test::start(channel->subscribe());
-    socket().serverOpens();
-    drain();
-    const RealtimeMessage join = socket().sentWith(u"phx_join"_s).back();
-    socket().serverSends({join.joinRef, join.ref, join.topic, u"phx_reply"_s,
-                          test::jsonObject(R"({"status":"error","response":{"reason":"Unauthorized"}})")});
-    drain();
-    EXPECT_EQ(channel->status(), RealtimeChannelStatus::channelError);
     ASSERT_TRUE(subscribing->done);
     try {
         std::rethrow_exception(subscribing->error);
     } catch (const RealtimeError& e) {
-        EXPECT_EQ(e.kind(), RealtimeError::Kind::refused);
+        EXPECT_EQ(e.kind(), RealtimeError::Kind::timedOut);
     }
+    // A reply to an abandoned join changes nothing; the current one does.
+    const RealtimeMessage first = socket().sentWith(u"phx_join"_s).front();
+    socket().serverSends({first.joinRef, first.ref, first.topic, u"phx_reply"_s, test::jsonObject(R"({"status":"ok","response":{}})")});
+    drain();
+    EXPECT_EQ(channel->status(), RealtimeChannelStatus::subscribing);
+    acceptLatestJoin(channel->topic());
+    EXPECT_EQ(channel->status(), RealtimeChannelStatus::subscribed);
+}
+
+TEST_F(RealtimeFixture, ErroredChannelsRejoinWhenTheSocketReopens) {
+    RealtimeChannel* channel = client.channel(u"velmora:workspace"_s);
+    auto subscribing = test::start(channel->subscribe());
+    socket().serverOpens();
+    drain();
+    refuseLatestJoin();
+    ASSERT_EQ(channel->status(), RealtimeChannelStatus::channelError);
+
+    socket().serverCloses();  // before the rejoin pause is over
+    clock.advance(7s);
+    ASSERT_EQ(sockets.size(), 2);
+    EXPECT_TRUE(socket().sent.isEmpty()) << "nothing before the new socket is open";
+    socket().serverOpens();
+    drain();
+    ASSERT_EQ(socket().sentWith(u"phx_join"_s).size(), 1);
+    acceptLatestJoin(channel->topic());
+    EXPECT_EQ(channel->status(), RealtimeChannelStatus::subscribed);
+
+    // Leaving is what ends a channel: no rejoin after that.
+    channel->unsubscribe();
+    socket().serverCloses();
+    clock.advance(7s);
+    socket().serverOpens();
+    drain();
     clock.advance(60s);
     drain();
-    EXPECT_EQ(socket().sentWith(u"phx_join"_s).size(), 1) << "a refused join is not retried on its own";
+    EXPECT_TRUE(socket().sentWith(u"phx_join"_s).isEmpty());
+}
+
+TEST_F(RealtimeFixture, JoinWaitsForTheTokenSource) {
+    client.setAuth(u"expired.jwt"_s);
+    client.setAccessTokenSource([this]() -> QCoro::Task<std::optional<QString>> {
+        co_await clock.sleepFor(3s);  // the refresh
+        co_return u"fresh.jwt"_s;
+    });
+    RealtimeChannel* channel = client.channel(u"velmora:workspace"_s);
+    auto subscribing = test::start(channel->subscribe());
+    socket().serverOpens();
+    drain();
+    EXPECT_TRUE(socket().sentWith(u"phx_join"_s).isEmpty()) << "no join with the expired token";
+    clock.advance(3s);
+    drain();
+    ASSERT_EQ(socket().sentWith(u"phx_join"_s).size(), 1);
+    EXPECT_EQ(socket().sentWith(u"phx_join"_s)[0].payload.value("access_token"_L1).toString(), u"fresh.jwt"_s);
+    EXPECT_EQ(client.accessToken(), u"fresh.jwt"_s);
+}
+
+TEST_F(RealtimeFixture, SystemErrorThenOkKeepsTheChannelWorking) {
+    client.setAuth(u"t1"_s);
+    RealtimeChannel* channel = subscribedChannel();
+    const QString joinRef = *socket().sentWith(u"phx_join"_s).back().joinRef;
+    const auto system = [&](const char* status, const char* message) {
+        socket().serverSends({joinRef, std::nullopt, channel->topic(), u"system"_s,
+                              QJsonObject{{u"channel"_s, u"velmora:workspace"_s},
+                                          {u"extension"_s, u"postgres_changes"_s},
+                                          {u"message"_s, QString::fromLatin1(message)},
+                                          {u"status"_s, QString::fromLatin1(status)}}});
+        drain();
+    };
+    QList<RealtimeChannelStatus> statuses;
+    QObject watching;  // goes before `statuses` does
+    QObject::connect(channel, &RealtimeChannel::statusChanged, &watching, [&](RealtimeChannelStatus s) { statuses.append(s); });
+    system("error", "{:error, \"Unable to subscribe to changes with given parameters\"}");
+    EXPECT_EQ(channel->status(), RealtimeChannelStatus::subscribed);
+
+    // The token still reaches the channel after a refresh, and presence still works.
+    socket().sent.clear();
+    client.setAuth(u"t2"_s);
+    ASSERT_EQ(socket().sentWith(u"access_token"_s).size(), 1);
+    EXPECT_EQ(socket().sentWith(u"access_token"_s)[0].payload, test::jsonObject(R"({"access_token":"t2"})"));
+    auto tracking = test::start(channel->track(test::jsonObject(R"({"userId":"U"})")));
+    ASSERT_EQ(socket().sentWith(u"presence"_s).size(), 1);
+    const RealtimeMessage track = socket().sentWith(u"presence"_s)[0];
+    socket().serverSends({joinRef, track.ref, channel->topic(), u"phx_reply"_s, test::jsonObject(R"({"status":"ok"})")});
+    drain();
+    EXPECT_TRUE(tracking->done);
+    EXPECT_FALSE(tracking->error);
+
+    system("ok", "Subscribed to PostgreSQL");
+    EXPECT_EQ(channel->status(), RealtimeChannelStatus::subscribed);
+    EXPECT_TRUE(statuses.isEmpty());
+}
+
+TEST_F(RealtimeFixture, JoinAsksForPresenceOnlyWhenTheChannelUsesIt) {
+    struct Case {
+        const char* name;
+        std::function<RealtimeChannel*()> make;
+        bool enabled;
+    };
+    const std::vector<Case> cases{
+        {"row changes only", [&] { return client.channel(u"feed"_s); }, false},
+        {"a presence key", [&] { return client.channel(u"keyed"_s, RealtimeChannelConfig{.presenceKey = u"U"_s}); }, true},
+        {"a state tracked before the join",
+         [&] {
+             RealtimeChannel* c = client.channel(u"tracked"_s);
+             test::start(c->track(test::jsonObject(R"({"userId":"U"})")));
+             return c;
+         },
+         true},
+        {"someone follows who is here",
+         [&] {
+             RealtimeChannel* c = client.channel(u"watched"_s);
+             QObject::connect(c, &RealtimeChannel::presenceSynced, c, [] {});
+             return c;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RealtimeChannel* channel = c.make();
+        test::start(channel->subscribe());
+        if (client.status() == RealtimeConnectionStatus::connecting) socket().serverOpens();
+        drain();
+        const RealtimeMessage join = socket().sentWith(u"phx_join"_s).back();
+        ASSERT_EQ(join.topic, channel->topic());
+        EXPECT_EQ(join.payload.value("config"_L1).toObject().value("presence"_L1).toObject().value("enabled"_L1).toBool(),
+                  c.enabled);
+    }
 }
 
 TEST_F(RealtimeFixture, JoinReplyThatDisagreesOnTablesIsAnError) {

@@ -1,4 +1,6 @@
 #include <QJsonDocument>
+
+#include <algorithm>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -18,9 +20,11 @@ QJsonObject tasksBinding() {
     return {{u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, u"tasks"_s}};
 }
 
+// A presence key asks for presence, as the app's channels do.
 QJsonObject joinPayload(const QString& token, const QJsonArray& bindings, const QString& presenceKey = {}) {
     return {{u"config"_s, QJsonObject{{u"broadcast"_s, QJsonObject{{u"self"_s, false}}},
-                                      {u"presence"_s, QJsonObject{{u"key"_s, presenceKey}}},
+                                      {u"presence"_s, QJsonObject{{u"key"_s, presenceKey},
+                                                                  {u"enabled"_s, !presenceKey.isEmpty()}}},
                                       {u"postgres_changes"_s, bindings}}},
             {u"access_token"_s, token}};
 }
@@ -180,6 +184,45 @@ TEST_P(RealtimeChanges, PresenceJoinsStateAndLeavesOnClose) {
     ASSERT_TRUE(second.waitFor([&](const QJsonObject& m) {
         return m.value(u"event"_s).toString() == u"presence_diff"_s &&
                m.value(u"payload"_s).toObject().value(u"leaves"_s).toObject().contains(ann.id.toUpper());
+    }));
+}
+
+TEST_P(RealtimeChanges, PresenceReachesOnlyChannelsThatAskForIt) {
+    const TestUser ann = signUpUser(), bob = signUpUser();
+    const QString topic = u"realtime:presence:task:"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    RealtimeClient watcher(vsn(), BackendEnv::get().anonKey), quiet(vsn(), BackendEnv::get().anonKey);
+    watcher.push(topic, u"phx_join"_s, joinPayload(ann.accessToken, {}, ann.id.toUpper()), u"1"_s, u"1"_s);
+    ASSERT_EQ(watcher.replyTo(u"1"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+    quiet.push(topic, u"phx_join"_s, joinPayload(bob.accessToken, {}), u"1"_s, u"1"_s);
+    ASSERT_EQ(quiet.replyTo(u"1"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+
+    const auto isPresence = [](const QJsonObject& m) { return m.value(u"event"_s).toString().startsWith(u"presence_"_s); };
+    const auto track = [&](RealtimeClient& socket, const TestUser& user) {
+        socket.push(topic, u"presence"_s,
+                    {{u"type"_s, u"presence"_s}, {u"event"_s, u"track"_s}, {u"payload"_s, QJsonObject{{u"userId"_s, user.id}}}},
+                    u"2"_s, u"1"_s);
+    };
+    track(watcher, ann);
+    ASSERT_TRUE(watcher.waitFor([&](const QJsonObject& m) {
+        return m.value(u"event"_s).toString() == u"presence_diff"_s &&
+               m.value(u"payload"_s).toObject().value(u"joins"_s).toObject().contains(ann.id.toUpper());
+    }));
+    // The server handles one message at a time: once this reply is back, any presence for the
+    // quiet channel would have arrived before it.
+    quiet.push(u"phoenix"_s, u"heartbeat"_s, {}, u"9"_s);
+    quiet.replyTo(u"9"_s);
+    EXPECT_FALSE(std::any_of(quiet.messages().begin(), quiet.messages().end(), isPresence));
+
+    // Tracking enables presence for the quiet channel, which then starts from the whole state.
+    track(quiet, bob);
+    ASSERT_TRUE(quiet.waitFor([&](const QJsonObject& m) {
+        return m.value(u"event"_s).toString() == u"presence_state"_s &&
+               m.value(u"payload"_s).toObject().contains(ann.id.toUpper());
+    }));
+    ASSERT_TRUE(watcher.waitFor([&](const QJsonObject& m) {
+        return m.value(u"event"_s).toString() == u"presence_diff"_s &&
+               !m.value(u"payload"_s).toObject().value(u"joins"_s).toObject().isEmpty() &&
+               !m.value(u"payload"_s).toObject().value(u"joins"_s).toObject().contains(ann.id.toUpper());
     }));
 }
 

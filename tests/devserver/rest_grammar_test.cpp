@@ -219,13 +219,12 @@ TEST_F(RestGrammar, SingleObjectsCountsAndRanges) {
 TEST_F(RestGrammar, WritesReturnWhatPreferAsks) {
     const RestWorld& w = *world_;
     const RequestHeaders rep{{"Prefer", "return=representation"}};
-    // An array whose rows name different columns: a missing column takes its default.
     const BackendReply inserted = restAs(
-        w, "POST", QStringLiteral("/rest/v1/tasks?select=title,priority,project:projects(name)"),
+        w, "POST", QStringLiteral("/rest/v1/tasks?select=title,priority,project:projects(name)&columns=project_id,title,priority"),
         QJsonDocument(QJsonArray{QJsonObject{{"project_id", w.alphaId}, {"title", "w1"}, {"priority", "low"}},
                                  QJsonObject{{"project_id", w.alphaId}, {"title", "w2"}}})
             .toJson(),
-        rep);
+        {{"Prefer", "return=representation,missing=default"}});
     ASSERT_EQ(inserted.status, 201) << inserted.body.constData();
     EXPECT_EQ(inserted.json(), jsonValue(R"([{"title":"w1","priority":"low","project":{"name":"Alpha"}},{"title":"w2","priority":"medium","project":{"name":"Alpha"}}])"));
 
@@ -276,6 +275,59 @@ TEST_F(RestGrammar, WritesReturnWhatPreferAsks) {
     EXPECT_EQ(badColumn.json().toObject().value("code").toString(), "PGRST204");
     const BackendReply badJson = restAs(w, "POST", QStringLiteral("/rest/v1/tasks"), "{");
     EXPECT_EQ(badJson.json().toObject().value("code").toString(), "PGRST102");
+}
+
+TEST_F(RestGrammar, BulkInsertsFollowTheHostedRules) {
+    const RestWorld& w = *world_;
+    const QJsonObject withPriority{{"project_id", w.alphaId}, {"title", "bulk-a"}, {"priority", "low"}};
+    const QJsonObject withoutPriority{{"project_id", w.alphaId}, {"title", "bulk-b"}};
+    const QByteArray mixed = QJsonDocument(QJsonArray{withPriority, withoutPriority}).toJson();
+    struct Case {
+        const char* name;
+        const char* query;
+        const char* prefer;
+        int status;
+        const char* code;      // the refusal's code, when refused
+        const char* inserted;  // the rows written, when accepted
+    };
+    const Case cases[] = {
+        {"rows with different keys need columns", "", "", 400, "PGRST102", nullptr},
+        {"a listed column a row leaves out is null", "columns=project_id,title,priority", "", 400, "23502", nullptr},
+        {"missing=default fills it with the column's default", "columns=%22project_id%22,%22title%22,%22priority%22",
+         "missing=default", 201, nullptr,
+         R"([{"title":"bulk-a","priority":"low"},{"title":"bulk-b","priority":"medium"}])"},
+        {"keys beyond the columns are ignored", "columns=project_id,title", "", 201, nullptr,
+         R"([{"title":"bulk-a","priority":"medium"},{"title":"bulk-b","priority":"medium"}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString path = QStringLiteral("/rest/v1/tasks?select=title,priority");
+        if (*c.query) path += u'&' + QString::fromLatin1(c.query);
+        const QByteArray prefer = QByteArray("return=representation") + (*c.prefer ? QByteArray(",") + c.prefer : QByteArray());
+        const BackendReply reply = restAs(w, "POST", path, mixed, {{"Prefer", prefer}});
+        EXPECT_EQ(reply.status, c.status) << reply.body.constData();
+        if (c.code) {
+            EXPECT_EQ(reply.json().toObject().value("code").toString(), QString::fromLatin1(c.code));
+        }
+        if (c.inserted) {
+            EXPECT_EQ(reply.json(), jsonValue(c.inserted));
+        }
+        restAs(w, "DELETE", QStringLiteral("/rest/v1/tasks?project_id=eq.{A}&title=like.bulk-*"));
+    }
+
+    // An upsert under missing=default resets a column a row leaves out to its default.
+    const BackendReply first = restAs(w, "POST", QStringLiteral("/rest/v1/tasks?select=id"), QJsonDocument(withPriority).toJson(),
+                                      {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
+    ASSERT_EQ(first.status, 201) << first.body.constData();
+    const QString id = first.json().toObject().value("id").toString();
+    QJsonObject again = withoutPriority;
+    again.insert("id", id);
+    const BackendReply upserted =
+        restAs(w, "POST", QStringLiteral("/rest/v1/tasks?select=title,priority&on_conflict=id&columns=id,project_id,title,priority"),
+               QJsonDocument(QJsonArray{again}).toJson(), {{"Prefer", "return=representation,missing=default,resolution=merge-duplicates"}});
+    EXPECT_EQ(upserted.status, 201) << upserted.body.constData();
+    EXPECT_EQ(upserted.json(), jsonValue(R"([{"title":"bulk-b","priority":"medium"}])"));
+    restAs(w, "DELETE", QStringLiteral("/rest/v1/tasks?project_id=eq.{A}&title=like.bulk-*"));
 }
 
 TEST_F(RestGrammar, ProceduresTakeNamedArguments) {

@@ -24,8 +24,12 @@ TEST(BackendDate, ReadsTheThreeForms) {
         {"2025-03-01T09:30:00+00:00", utc(2025, 3, 1, 9, 30)},
         {"2025-03-01T09:30:00Z", utc(2025, 3, 1, 9, 30)},
         {"2025-03-01T09:30:00", utc(2025, 3, 1, 9, 30)},
-        // The zone designator is not interpreted: the backend always writes UTC.
-        {"2025-03-01T09:30:00+02:00", utc(2025, 3, 1, 9, 30)},
+        // An offset names the instant: a database whose time zone is not UTC writes these.
+        {"2025-03-01T09:30:00+02:00", utc(2025, 3, 1, 7, 30)},
+        {"2025-03-10T12:00:00+05:00", utc(2025, 3, 10, 7, 0)},
+        {"2025-03-10T12:00:00.500-0330", utc(2025, 3, 10, 15, 30, 0, 500)},
+        {"2025-03-10T02:00:00+05", utc(2025, 3, 9, 21, 0)},
+        {"2025-12-31T23:30:00-01:00", utc(2026, 1, 1, 0, 30)},
         {"2025-03-01", utc(2025, 3, 1)},
         {"2025-3-1", utc(2025, 3, 1)},
         {"-2025--3-1-", utc(2025, 3, 1)},
@@ -41,7 +45,8 @@ TEST(BackendDate, ReadsTheThreeForms) {
 
 TEST(BackendDate, RefusesOtherTexts) {
     for (const char* text : {"01/03/2025", "2025-03", "", "2025-03-01-02", "2025-03-01T09:30", "2025-13-01",
-                             "2025-03-01T09:30:00.", "2025-03-01T09:30:00 junk", "2025-0x-01"}) {
+                             "2025-03-01T09:30:00.", "2025-03-01T09:30:00 junk", "2025-0x-01",
+                             "2025-03-01T09:30:00+25:00", "2025-03-01T09:30:00+05:60"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(tryParseBackendDate(QString::fromLatin1(text)).has_value());
         try {

@@ -206,6 +206,9 @@ TEST(AutomationText, SchedulesAndConditions) {
         {condition("form.size", op(AutomationOperatorCase::neq)), u"form.size is not"_s},
         {condition("task.title", op(AutomationOperatorCase::contains), u"  ASAP  "_s), u"task title contains   ASAP"_s},
         {condition("x", AutomationOperator::fromRaw(u"between"_s), u"1"_s), u"x between 1"_s},
+        // Every blank goes from the ends (no-break and ideographic spaces too); line breaks stay.
+        {condition("x", op(AutomationOperatorCase::eq), u"1\u00A0\u3000\t"_s), u"x is 1"_s},
+        {condition("x", op(AutomationOperatorCase::eq), u"1\n\u00A0"_s), u"x is 1\n"_s},
     };
     for (const auto& [c, text] : conditions) {
         SCOPED_TRACE(text.toStdString());

@@ -102,6 +102,9 @@ TEST(TaskAttachment, StoragePath) {
         {u"%#?+"_s, u"____"_s},
         {u"\U0001F1EB\U0001F1F7 trip.jpg"_s, u"__trip.jpg"_s},  // a flag is one character
         {u"\U0001F469\u200D\U0001F4BB.png"_s, u"_.png"_s},
+        // ".", "-" and "_" carrying a combining mark are not themselves any more.
+        {u"a.\u0301b-\u0308c_\u20DD.txt"_s, u"a_b_c_.txt"_s},
+        {u".\u0301"_s, u"_"_s},
         {u""_s, u""_s},
     };
     for (const auto& c : cases) {

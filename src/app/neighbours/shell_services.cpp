@@ -101,6 +101,10 @@ SystemNotifications& SystemNotifications::shared() {
 QStringList SystemNotifications::categories() { return {u"block.start"_s, u"block.overrun"_s}; }
 
 QCoro::Task<bool> SystemNotifications::refreshAuthorization() {
+    if (askAuthorization) {
+        const auto ask = askAuthorization;  // its frame outlives a replacement
+        co_return co_await ask();
+    }
     co_return DesktopNotifications::shared().isAvailable();
 }
 

@@ -175,6 +175,8 @@ public:
     QStringList registeredCategories;
     static QStringList categories();
     QCoro::Task<bool> refreshAuthorization();
+    // How the authorisation is asked for; none: whether desktop notifications are available.
+    std::function<QCoro::Task<bool>()> askAuthorization;
 };
 
 struct ReminderPermission {
