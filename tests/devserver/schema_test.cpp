@@ -121,11 +121,7 @@ QString createTask(const User& user, const QString& projectId, const QString& ti
 }
 
 void addMember(const User& owner, const QString& workspaceId, const User& member, const QString& role) {
-    const Reply reply = insert(owner, u"workspace_members"_s,
-                               {{u"workspace_id"_s, upper(workspaceId)},
-                                {u"user_id"_s, upper(member.id)},
-                                {u"role"_s, role}});
-    ASSERT_EQ(reply.status, 201) << reply;
+    velmora::test::addBackendMember(owner.token, upper(workspaceId), member.token, member.email, role);
 }
 
 TEST(SchemaTest, CreatingAWorkspaceMakesTheCallerItsOwningMember) {
