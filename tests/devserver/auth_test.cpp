@@ -381,6 +381,7 @@ TEST(AuthService, ANewAddressTakesEffectOnlyFromTheMailedLink) {
             link = body.value(u"data"_s).toObject().value(u"confirmation_url"_s).toString();
     }
     ASSERT_TRUE(link.startsWith(BackendEnv::get().url + u"/auth/v1/verify?"_s)) << link.toStdString();
+    EXPECT_EQ(int(outbox.permissions()) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString pathAndQuery = link.mid(BackendEnv::get().url.size());
 
     const HttpReply confirmed = httpCall("GET", pathAndQuery);
