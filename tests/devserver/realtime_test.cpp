@@ -288,7 +288,7 @@ TEST_P(RealtimeChanges, PresenceIsOnlyForSignedInReadersUnderTheirOwnId) {
 
     // A teammate may look, but not track under someone else's id.
     RealtimeClient bobSocket(vsn(), BackendEnv::get().anonKey);
-    bobSocket.push(room.topic, u"phx_join"_s, joinPayload(room.bob.accessToken, {}, {}), u"1"_s, u"1"_s);
+    bobSocket.push(room.topic, u"phx_join"_s, joinPayload(room.bob.accessToken, {}, room.bob.id), u"1"_s, u"1"_s);
     ASSERT_EQ(statusOf(bobSocket.replyTo(u"1"_s)), u"ok"_s);
     EXPECT_TRUE(sawTitle(bobSocket, u"Someone"_s));
     bobSocket.push(room.topic, u"presence"_s, track(room.ann.id), u"2"_s, u"1"_s);
@@ -296,11 +296,11 @@ TEST_P(RealtimeChanges, PresenceIsOnlyForSignedInReadersUnderTheirOwnId) {
 
     // Elsewhere the anonymous key joins for row changes, but sees and tracks no one.
     const QString other = u"realtime:lobby-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    annSocket.push(other, u"phx_join"_s, joinPayload(room.ann.accessToken, {}, {}), u"3"_s, u"3"_s);
+    annSocket.push(other, u"phx_join"_s, joinPayload(room.ann.accessToken, {}, room.ann.id), u"3"_s, u"3"_s);
     annSocket.push(other, u"presence"_s, track(room.ann.id), u"4"_s, u"3"_s);
     ASSERT_EQ(statusOf(annSocket.replyTo(u"4"_s)), u"ok"_s);
     RealtimeClient anonymous(vsn(), BackendEnv::get().anonKey);
-    anonymous.push(other, u"phx_join"_s, joinPayload({}, {}, {}), u"1"_s, u"1"_s);
+    anonymous.push(other, u"phx_join"_s, joinPayload({}, {}, u"watcher"_s), u"1"_s, u"1"_s);
     ASSERT_EQ(statusOf(anonymous.replyTo(u"1"_s)), u"ok"_s);
     anonymous.push(other, u"presence"_s, track(room.ann.id), u"2"_s, u"1"_s);
     EXPECT_EQ(statusOf(anonymous.replyTo(u"2"_s)), u"error"_s);
