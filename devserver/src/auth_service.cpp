@@ -93,7 +93,8 @@ HttpResponse flowNotFound() {
 HttpResponse consentForm(int status, const QString& provider, const QString& flowId, const QString& message = {}) {
     QString providerName = provider;
     if (!providerName.isEmpty()) providerName[0] = providerName[0].toUpper();
-    const QString notice = message.isEmpty() ? QString() : u"<p role=\"alert\"><strong>%1</strong></p>"_s.arg(htmlEscaped(message));
+    const QString notice =
+        message.isEmpty() ? QString() : u"<p role=\"alert\"><strong>%1</strong></p>"_s.arg(htmlEscaped(message));
     return htmlPage(status, uR"(<!doctype html>
 <html><head><meta charset="utf-8"><title>Sign in with %1 (local)</title>
 <style>body{font-family:sans-serif;max-width:28rem;margin:4rem auto}input{width:100%;padding:.4rem}
@@ -321,7 +322,8 @@ from auth.refresh_tokens t where t.token_hash = $1)"_s,
                                                                          : SqlParam::null()});
     if (known.rowCount() == 0)
         return oauthError(400, u"invalid_grant"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
-    if (retry && known.text(0, 2) == u"t"_s) return sessionResponse(known.text(0, 0), known.text(0, 1), successor.token);
+    if (retry && known.text(0, 2) == u"t"_s)
+        return sessionResponse(known.text(0, 0), known.text(0, 1), successor.token);
     context_.database.exec(u"delete from auth.sessions where id = $1::uuid"_s, {known.text(0, 1)});
     return oauthError(400, u"invalid_grant"_s, u"Invalid Refresh Token: Already Used"_s);
 }
@@ -562,14 +564,16 @@ from auth.users where lower(email) = lower($1))"_s,
 update auth.users set
   raw_app_meta_data = case
     when raw_app_meta_data -> 'providers' ? $2::text then raw_app_meta_data
-    else jsonb_set(raw_app_meta_data, '{providers}', coalesce(raw_app_meta_data -> 'providers', '[]'::jsonb) || to_jsonb($2::text))
+    else jsonb_set(raw_app_meta_data, '{providers}',
+                   coalesce(raw_app_meta_data -> 'providers', '[]'::jsonb) || to_jsonb($2::text))
   end,
   updated_at = now()
 where id = $1::uuid)"_s,
                                {userId, provider});
     } else {
         if (password.size() < kMinPasswordLength)
-            return consentForm(400, provider, flowId, u"Choose a password of at least 6 characters for the new account."_s);
+            return consentForm(400, provider, flowId,
+                               u"Choose a password of at least 6 characters for the new account."_s);
         try {
             userId = context_.database.exec(uR"(
 insert into auth.users (email, encrypted_password, raw_app_meta_data, email_confirmed_at)

@@ -36,6 +36,7 @@ void chownTree(const QString& path, const OsUser& user) {
     const auto entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& e : entries) chownTree(e.absoluteFilePath(), user);
 }
+
 // Run as root, the cluster belongs to the postgres user, which cannot enter the data folder
 // (its owner's alone). Its files then live in a folder of their own, one per data folder, so
 // runs against the same data folder still find their cluster; "pg" in the data folder links to
@@ -45,7 +46,8 @@ QString clusterFolder(const QString& dataDir, bool asPostgresUser) {
     const QFileInfo existing(inside);
     if (!asPostgresUser || (existing.isDir() && !existing.isSymLink() && QFileInfo::exists(inside + "/PG_VERSION")))
         return inside;
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(dataDir), QCryptographicHash::Sha256).toHex().left(16);
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(dataDir), QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("/var/lib/velmora-devserver/%1/pg").arg(QString::fromLatin1(key));
 }
 
@@ -53,7 +55,8 @@ QString clusterFolder(const QString& dataDir, bool asPostgresUser) {
 void letPostgresThrough(const QString& pgData) {
     constexpr auto traverse = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                               QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    for (QString dir = QFileInfo(pgData).path(); dir.startsWith(QStringLiteral("/var/lib/")); dir = QFileInfo(dir).path())
+    for (QString dir = QFileInfo(pgData).path(); dir.startsWith(QStringLiteral("/var/lib/"));
+         dir = QFileInfo(dir).path())
         QFile::setPermissions(dir, traverse);
 }
 }  // namespace
