@@ -12,6 +12,9 @@ env_file="$data_home/velmora/local-backend.env"
 log_file="$data_home/velmora/devserver.log"
 mkdir -p "$data_home/velmora"
 rm -f "$env_file"
+# The backend's log holds the demo account's password.
+(umask 077 && : >>"$log_file")
+chmod 600 "$log_file"
 
 "$build_dir/devserver/velmora-devserver" --seed --data-dir "$backend_dir" --env-file "$env_file" \
   ${VELMORA_BACKEND_PORT:+--port "$VELMORA_BACKEND_PORT"} </dev/null >"$log_file" 2>&1 &

@@ -23,7 +23,9 @@ stop() {
         pg_ctl=/usr/lib/postgresql/15/bin/pg_ctl
         as_pg=()
         [[ $(id -u) -eq 0 ]] && as_pg=(runuser -u postgres --)
-        [[ -d "$dir/data/pg" ]] && "${as_pg[@]}" "$pg_ctl" -D "$dir/data/pg" -m immediate stop >/dev/null 2>&1 || true
+        # "pg" may link to the cluster's own folder outside the private data folder.
+        pg_dir=$(readlink -f "$dir/data/pg" || true)
+        [[ -n "$pg_dir" && -d "$pg_dir" ]] && "${as_pg[@]}" "$pg_ctl" -D "$pg_dir" -m immediate stop >/dev/null 2>&1 || true
       fi
     fi
     rm -f "$pid_file"
@@ -35,7 +37,8 @@ case "$action" in
   start)
     stop
     mkdir -p "$dir"
-    setsid "$server" --fresh --port 0 --data-dir "$dir/data" --env-file "$env_file" \
+    # Every test signs up and in from this machine: no per-client limit on password attempts.
+    setsid "$server" --fresh --port 0 --auth-rate-limit 0 --data-dir "$dir/data" --env-file "$env_file" \
       </dev/null >"$dir/server.log" 2>&1 &
     echo $! >"$pid_file"
     # Bounded wait: the env file appears once the server listens.

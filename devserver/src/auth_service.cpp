@@ -67,15 +67,67 @@ QString withQuery(const QString& base, const QList<QPair<QString, QString>>& ite
 const QString kUserJsonSql = uR"(
 select json_build_object(
   'id', u.id, 'aud', 'authenticated', 'role', 'authenticated', 'email', u.email,
+  'new_email', u.email_change, 'email_change_sent_at', u.email_change_sent_at,
   'email_confirmed_at', u.email_confirmed_at, 'confirmed_at', u.email_confirmed_at, 'phone', '',
   'last_sign_in_at', u.last_sign_in_at, 'app_metadata', u.raw_app_meta_data,
   'user_metadata', u.raw_user_meta_data, 'identities', '[]'::json, 'is_anonymous', false,
   'created_at', u.created_at, 'updated_at', u.updated_at)::text
 from auth.users u where u.id = $1::uuid)"_s;
 
+HttpResponse htmlPage(int status, const QString& html) {
+    HttpResponse response;
+    response.status = status;
+    response.body = html.toUtf8();
+    response.withHeader("Content-Type", "text/html; charset=utf-8");
+    response.withHeader("Cache-Control", "no-store");
+    response.withHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    return response;
+}
+
+HttpResponse flowNotFound() {
+    return apiError(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
+}
+
+// The stand-in consent page: an account is reached with its own password, never by its address
+// alone. `message` explains why a decision was sent back.
+HttpResponse consentForm(int status, const QString& provider, const QString& flowId, const QString& message = {}) {
+    QString providerName = provider;
+    if (!providerName.isEmpty()) providerName[0] = providerName[0].toUpper();
+    const QString notice =
+        message.isEmpty() ? QString() : u"<p role=\"alert\"><strong>%1</strong></p>"_s.arg(htmlEscaped(message));
+    return htmlPage(status, uR"(<!doctype html>
+<html><head><meta charset="utf-8"><title>Sign in with %1 (local)</title>
+<style>body{font-family:sans-serif;max-width:28rem;margin:4rem auto}input{width:100%;padding:.4rem}
+button{margin-top:1rem;padding:.4rem 1rem}</style></head>
+<body><h1>Sign in with %1</h1>
+<p>This is the local backend's stand-in for the provider's consent page. Enter the e-mail address and
+password of an existing local account, or a new address and a password for a new account.</p>
+%3<form method="post" action="/auth/v1/consent">
+<input type="hidden" name="flow_id" value="%2">
+<label>E-mail <input type="email" name="email" required autofocus></label>
+<label>Password <input type="password" name="password" required></label>
+<button type="submit" name="decision" value="allow">Continue</button>
+<button type="submit" name="decision" value="deny" formnovalidate>Cancel</button>
+</form></body></html>
+)"_s.arg(htmlEscaped(providerName), htmlEscaped(flowId), notice));
+}
+
 }  // namespace
 
-AuthService::AuthService(ServerContext& context) : context_(context) {}
+AuthService::AuthService(ServerContext& context)
+    : context_(context),
+      perAddress_(kAttemptsPerAddress, kAttemptWindowSeconds),
+      perClient_(context.config.authAttemptsPerClient, kAttemptWindowSeconds) {}
+
+std::optional<HttpResponse> AuthService::throttled(const HttpRequest& request, const QString& email) {
+    const qint64 now = context_.jwt.now();
+    qint64 wait = perClient_.admit(request.peer.toString(), now);
+    if (wait == 0 && !email.isEmpty()) wait = perAddress_.admit(email.trimmed().toLower(), now);
+    if (wait == 0) return std::nullopt;
+    HttpResponse refusal = apiError(429, u"over_request_rate_limit"_s, u"Request rate limit reached"_s);
+    refusal.withHeader("Retry-After", QByteArray::number(wait));
+    return refusal;
+}
 
 bool AuthService::isAllowedRedirect(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
@@ -105,10 +157,14 @@ HttpResponse AuthService::handle(const HttpRequest& request) {
             return HttpResponse::json(200, QJsonObject{{u"name"_s, u"GoTrue"_s},
                                                        {u"version"_s, u"velmora-devserver"_s},
                                                        {u"description"_s, u"Local auth service"_s}});
-        // The browser reaches these two without an API key, as with the hosted service.
+        // The browser reaches these without an API key, as with the hosted service. The Google
+        // stand-in exists only for development on this machine.
         if (path == u"/authorize"_s && method == "GET") return authorize(request);
-        if (path == u"/consent"_s && method == "GET") return consentPage(request);
-        if (path == u"/consent"_s && method == "POST") return consentDecision(request);
+        if (path == u"/verify"_s && method == "GET") return verify(request);
+        if (context_.config.googleSignInStandIn) {
+            if (path == u"/consent"_s && method == "GET") return consentPage(request);
+            if (path == u"/consent"_s && method == "POST") return consentDecision(request);
+        }
 
         // The API key decides whether the request gets in at all; a bearer that has expired must
         // not stop a refresh, so it is only checked by the endpoints that act for a user.
@@ -175,6 +231,7 @@ HttpResponse AuthService::signUp(const HttpRequest& request) {
         return apiError(400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
     if (password.size() < kMinPasswordLength)
         return apiError(422, u"weak_password"_s, u"Password should be at least 6 characters."_s);
+    if (auto refusal = throttled(request, email)) return *refusal;
     const QJsonObject data = body->value(u"data"_s).toObject();
     const QString refreshToken = randomToken();
     try {
@@ -200,17 +257,18 @@ HttpResponse AuthService::token(const HttpRequest& request) {
     const auto body = jsonBody(request);
     if (!body) return oauthError(400, u"invalid_request"_s, u"Could not parse request body as JSON"_s);
     const QString grant = request.query.queryItemValue(u"grant_type"_s);
-    if (grant == u"password"_s) return passwordGrant(*body);
+    if (grant == u"password"_s) return passwordGrant(request, *body);
     if (grant == u"refresh_token"_s) return refreshGrant(*body);
     if (grant == u"pkce"_s) return pkceGrant(*body);
     return oauthError(400, u"unsupported_grant_type"_s, u"unsupported_grant_type"_s);
 }
 
-HttpResponse AuthService::passwordGrant(const QJsonObject& body) {
+HttpResponse AuthService::passwordGrant(const HttpRequest& request, const QJsonObject& body) {
     const QString email = body.value(u"email"_s).toString().trimmed();
     const QString password = body.value(u"password"_s).toString();
     if (email.isEmpty() || password.isEmpty())
         return oauthError(400, u"invalid_grant"_s, u"Invalid login credentials"_s);
+    if (auto refusal = throttled(request, email)) return *refusal;
     const QString refreshToken = randomToken();
     const SqlResult r = context_.database.exec(uR"(
 with u as (
@@ -244,14 +302,30 @@ t as (
 touched as (update auth.sessions set updated_at = now() where id in (select session_id from old))
 select user_id, session_id from old)"_s,
                                                {presentedHash, sha256Hex(next.toLatin1())});
-    if (r.rowCount() == 0) {
-        const SqlResult known =
-            context_.database.exec(u"select revoked from auth.refresh_tokens where token_hash = $1"_s, {presentedHash});
-        if (known.rowCount() > 0)
-            return oauthError(400, u"invalid_grant"_s, u"Invalid Refresh Token: Already Used"_s);
-        return oauthError(400, u"invalid_grant"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
+    const qint64 now = context_.jwt.now();
+    if (r.rowCount() > 0) {
+        for (auto it = recentSuccessors_.begin(); it != recentSuccessors_.end();)
+            it = now - it->issuedAt > kRefreshReuseSeconds ? recentSuccessors_.erase(it) : std::next(it);
+        recentSuccessors_.insert(presentedHash, {next, now});
+        return sessionResponse(r.text(0, 0), r.text(0, 1), next);
     }
-    return sessionResponse(r.text(0, 0), r.text(0, 1), next);
+    // Not a live token. A retry moments after the rotation, while the successor is unused, gets
+    // that successor again; any other reuse means the token leaked, and the session ends with
+    // every token it issued.
+    const Successor successor = recentSuccessors_.value(presentedHash);
+    const bool retry = !successor.token.isEmpty() && now - successor.issuedAt <= kRefreshReuseSeconds;
+    const SqlResult known = context_.database.exec(uR"(
+select t.user_id, t.session_id,
+       exists (select 1 from auth.refresh_tokens c where c.parent = t.token_hash and c.token_hash = $2 and not c.revoked)
+from auth.refresh_tokens t where t.token_hash = $1)"_s,
+                                                   {presentedHash, retry ? SqlParam(sha256Hex(successor.token.toLatin1()))
+                                                                         : SqlParam::null()});
+    if (known.rowCount() == 0)
+        return oauthError(400, u"invalid_grant"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
+    if (retry && known.text(0, 2) == u"t"_s)
+        return sessionResponse(known.text(0, 0), known.text(0, 1), successor.token);
+    context_.database.exec(u"delete from auth.sessions where id = $1::uuid"_s, {known.text(0, 1)});
+    return oauthError(400, u"invalid_grant"_s, u"Invalid Refresh Token: Already Used"_s);
 }
 
 HttpResponse AuthService::pkceGrant(const QJsonObject& body) {
@@ -350,26 +424,73 @@ HttpResponse AuthService::updateUser(const HttpRequest& request) {
         return apiError(400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
     if (!password.isUndefined() && password.toString().size() < kMinPasswordLength)
         return apiError(422, u"weak_password"_s, u"Password should be at least 6 characters."_s);
-    try {
-        // Top-level metadata keys are merged into what the user already has.
-        context_.database.exec(uR"(
+    // A new address takes effect only once the link mailed to it is opened.
+    if (!email.isUndefined())
+        if (auto refusal = requestEmailChange(sub, email.toString().trimmed())) return *refusal;
+    // Top-level metadata keys are merged into what the user already has.
+    context_.database.exec(uR"(
 update auth.users set
   raw_user_meta_data = raw_user_meta_data || coalesce($2::jsonb, '{}'::jsonb),
-  email = coalesce($3, email),
-  encrypted_password = case when $4::text is null then encrypted_password else extensions.crypt($4, extensions.gen_salt('bf')) end,
+  encrypted_password = case when $3::text is null then encrypted_password else extensions.crypt($3, extensions.gen_salt('bf')) end,
   updated_at = now()
 where id = $1::uuid)"_s,
-                               {sub,
-                                data.isObject() ? SqlParam(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact))
-                                                : SqlParam::null(),
-                                email.isUndefined() ? SqlParam::null() : SqlParam(email.toString().trimmed()),
-                                password.isUndefined() ? SqlParam::null() : SqlParam(password.toString())});
+                           {sub,
+                            data.isObject() ? SqlParam(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact))
+                                            : SqlParam::null(),
+                            password.isUndefined() ? SqlParam::null() : SqlParam(password.toString())});
+    return HttpResponse::json(200, userJson(sub));
+}
+
+std::optional<HttpResponse> AuthService::requestEmailChange(const QString& userId, const QString& email) {
+    const SqlResult taken = context_.database.exec(uR"(
+select u.id = $1::uuid from auth.users u where lower(u.email) = lower($2))"_s,
+                                                   {userId, email});
+    if (taken.rowCount() > 0) {
+        if (taken.text(0, 0) == u"t"_s) return std::nullopt;  // the address it already has
+        return apiError(422, u"email_exists"_s, u"A user with this email address has already been registered"_s);
+    }
+    const QString token = randomToken();
+    context_.database.exec(uR"(
+update auth.users set email_change = $2, email_change_token_hash = $3, email_change_sent_at = now(), updated_at = now()
+where id = $1::uuid)"_s,
+                           {userId, email, sha256Hex(token.toLatin1())});
+    QUrl link(context_.config.publicBaseUrl + u"/auth/v1/verify"_s);
+    link.setQuery(QUrlQuery{{u"type"_s, u"email_change"_s}, {u"token"_s, token}});
+    const QJsonObject mail{{u"templateId"_s, u"email-change"_s},
+                           {u"to"_s, email},
+                           {u"data"_s, QJsonObject{{u"confirmation_url"_s, link.toString(QUrl::FullyEncoded)}}}};
+    if (!appendToOutbox(context_.config, context_.jwt.now(), u"auth"_s, mail))
+        return apiError(500, u"unexpected_failure"_s, u"The confirmation mail could not be sent"_s);
+    return std::nullopt;
+}
+
+HttpResponse AuthService::verify(const HttpRequest& request) {
+    const QString type = request.query.queryItemValue(u"type"_s, QUrl::FullyDecoded);
+    const QString token = request.query.queryItemValue(u"token"_s, QUrl::FullyDecoded);
+    if (type != u"email_change"_s || token.isEmpty())
+        return apiError(400, u"validation_failed"_s, u"Verify requires a token and the type email_change"_s);
+    SqlResult changed;
+    try {
+        changed = context_.database.exec(uR"(
+update auth.users set email = email_change, email_change = null, email_change_token_hash = null,
+  email_change_sent_at = null, email_confirmed_at = now(), updated_at = now()
+where email_change_token_hash = $1
+  and email_change_sent_at > to_timestamp($2::bigint) - make_interval(secs => $3::bigint)
+returning id)"_s,
+                                         {sha256Hex(token.toLatin1()), QString::number(context_.jwt.now()),
+                                          QString::number(kEmailChangeSeconds)});
     } catch (const SqlError& e) {
         if (e.sqlState == u"23505"_s)
             return apiError(422, u"email_exists"_s, u"A user with this email address has already been registered"_s);
         throw;
     }
-    return HttpResponse::json(200, userJson(sub));
+    if (changed.rowCount() == 0) return apiError(403, u"otp_expired"_s, u"Email link is invalid or has expired"_s);
+    const QString redirectTo = request.query.queryItemValue(u"redirect_to"_s, QUrl::FullyDecoded);
+    if (isAllowedRedirect(redirectTo)) return redirect(redirectTo);
+    return htmlPage(200, uR"(<!doctype html>
+<html><head><meta charset="utf-8"><title>E-mail address confirmed</title></head>
+<body><h1>E-mail address confirmed</h1><p>Your account now signs in with its new address.</p></body></html>
+)"_s);
 }
 
 HttpResponse AuthService::authorize(const HttpRequest& request) {
@@ -377,7 +498,7 @@ HttpResponse AuthService::authorize(const HttpRequest& request) {
     const QString redirectTo = request.query.queryItemValue(u"redirect_to"_s, QUrl::FullyDecoded);
     const QString challenge = request.query.queryItemValue(u"code_challenge"_s, QUrl::FullyDecoded);
     const QString method = request.query.queryItemValue(u"code_challenge_method"_s, QUrl::FullyDecoded).toLower();
-    if (provider != u"google"_s)
+    if (provider != u"google"_s || !context_.config.googleSignInStandIn)
         return apiError(400, u"validation_failed"_s, u"Unsupported provider: provider is not enabled"_s);
     if (!isAllowedRedirect(redirectTo))
         return apiError(400, u"validation_failed"_s, u"redirect_to must be the app's own address"_s);
@@ -396,50 +517,24 @@ values ($1, $2, $3, $4) returning id)"_s,
 
 HttpResponse AuthService::consentPage(const HttpRequest& request) {
     const QString flowId = request.query.queryItemValue(u"flow_id"_s, QUrl::FullyDecoded);
-    if (QUuid::fromString(flowId).isNull())
-        return apiError(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
+    if (QUuid::fromString(flowId).isNull()) return flowNotFound();
     const SqlResult r = context_.database.exec(
         u"select provider from auth.flow_state where id = $1::uuid and auth_code is null"_s, {flowId});
-    if (r.rowCount() == 0)
-        return apiError(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
-    QString providerName = r.text(0, 0);
-    if (!providerName.isEmpty()) providerName[0] = providerName[0].toUpper();
-    const QString page = uR"(<!doctype html>
-<html><head><meta charset="utf-8"><title>Sign in with %1 (local)</title>
-<style>body{font-family:sans-serif;max-width:28rem;margin:4rem auto}input{width:100%;padding:.4rem}
-button{margin-top:1rem;padding:.4rem 1rem}</style></head>
-<body><h1>Sign in with %1</h1>
-<p>This is the local backend's stand-in for the provider's consent page. Enter the e-mail address of
-an existing local account, or a new one to create it.</p>
-<form method="post" action="/auth/v1/consent">
-<input type="hidden" name="flow_id" value="%2">
-<label>E-mail <input type="email" name="email" required autofocus></label>
-<button type="submit" name="decision" value="allow">Continue</button>
-<button type="submit" name="decision" value="deny" formnovalidate>Cancel</button>
-</form></body></html>
-)"_s.arg(htmlEscaped(providerName), htmlEscaped(flowId));
-    HttpResponse response;
-    response.status = 200;
-    response.body = page.toUtf8();
-    response.withHeader("Content-Type", "text/html; charset=utf-8");
-    response.withHeader("Cache-Control", "no-store");
-    response.withHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
-    return response;
+    if (r.rowCount() == 0) return flowNotFound();
+    return consentForm(200, r.text(0, 0), flowId);
 }
 
 HttpResponse AuthService::consentDecision(const HttpRequest& request) {
     const QUrlQuery form = formBody(request.body);
     const QString flowId = formValue(form, u"flow_id"_s);
-    if (QUuid::fromString(flowId).isNull())
-        return apiError(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
+    if (QUuid::fromString(flowId).isNull()) return flowNotFound();
     const SqlResult flow = context_.database.exec(uR"(
 select redirect_to, provider from auth.flow_state
 where id = $1::uuid and auth_code is null
   and created_at > to_timestamp($2::bigint) - make_interval(secs => $3::bigint))"_s,
                                                   {flowId, QString::number(context_.jwt.now()),
                                                    QString::number(kFlowStateSeconds)});
-    if (flow.rowCount() == 0)
-        return apiError(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
+    if (flow.rowCount() == 0) return flowNotFound();
     const QString redirectTo = flow.text(0, 0);
     const QString provider = flow.text(0, 1);
     if (formValue(form, u"decision"_s) != u"allow"_s) {
@@ -448,23 +543,53 @@ where id = $1::uuid and auth_code is null
                                                {u"error_description"_s, u"The user denied the sign-in"_s}}));
     }
     const QString email = formValue(form, u"email"_s).trimmed();
+    const QString password = formValue(form, u"password"_s);
     if (!isPlausibleEmail(email))
-        return apiError(400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
-    const SqlResult user = context_.database.exec(uR"(
-insert into auth.users (email, raw_app_meta_data, email_confirmed_at)
-values ($1, jsonb_build_object('provider', $2::text, 'providers', jsonb_build_array($2::text)), now())
-on conflict ((lower(email))) do update set
+        return consentForm(400, provider, flowId, u"Enter a valid e-mail address."_s);
+    if (auto refusal = throttled(request, email)) return *refusal;
+
+    // An existing account is reached with its own password, and then also signs in with the
+    // provider; a new address becomes a new account with the password given here.
+    const SqlResult existing = context_.database.exec(uR"(
+select id, encrypted_password is not null and encrypted_password = extensions.crypt($2, encrypted_password)
+from auth.users where lower(email) = lower($1))"_s,
+                                                      {email, password});
+    QString userId;
+    if (existing.rowCount() > 0) {
+        if (existing.text(0, 1) != u"t"_s)
+            return consentForm(400, provider, flowId,
+                               u"That address belongs to an existing account: enter its password to continue."_s);
+        userId = existing.text(0, 0);
+        context_.database.exec(uR"(
+update auth.users set
   raw_app_meta_data = case
-    when auth.users.raw_app_meta_data -> 'providers' ? $2::text then auth.users.raw_app_meta_data
-    else jsonb_set(auth.users.raw_app_meta_data, '{providers}',
-                   coalesce(auth.users.raw_app_meta_data -> 'providers', '[]'::jsonb) || to_jsonb($2::text))
+    when raw_app_meta_data -> 'providers' ? $2::text then raw_app_meta_data
+    else jsonb_set(raw_app_meta_data, '{providers}',
+                   coalesce(raw_app_meta_data -> 'providers', '[]'::jsonb) || to_jsonb($2::text))
   end,
   updated_at = now()
+where id = $1::uuid)"_s,
+                               {userId, provider});
+    } else {
+        if (password.size() < kMinPasswordLength)
+            return consentForm(400, provider, flowId,
+                               u"Choose a password of at least 6 characters for the new account."_s);
+        try {
+            userId = context_.database.exec(uR"(
+insert into auth.users (email, encrypted_password, raw_app_meta_data, email_confirmed_at)
+values ($1, extensions.crypt($3, extensions.gen_salt('bf')),
+        jsonb_build_object('provider', $2::text, 'providers', jsonb_build_array($2::text)), now())
 returning id)"_s,
-                                                  {email, provider});
+                                            {email, provider, password})
+                         .text(0, 0);
+        } catch (const SqlError& e) {
+            if (e.sqlState != u"23505"_s) throw;
+            return consentForm(400, provider, flowId, u"That address was registered meanwhile: try again."_s);
+        }
+    }
     const QString code = randomToken();
     context_.database.exec(u"update auth.flow_state set auth_code = $2, user_id = $3::uuid where id = $1::uuid"_s,
-                           {flowId, code, user.text(0, 0)});
+                           {flowId, code, userId});
     return redirect(withQuery(redirectTo, {{u"code"_s, code}}));
 }
 

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -37,24 +36,28 @@ void chownTree(const QString& path, const OsUser& user) {
     const auto entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& e : entries) chownTree(e.absoluteFilePath(), user);
 }
-// Whether another user can walk down to `path`: every existing folder on the way must let
-// others through.
-bool othersCanReach(const QString& path) {
-    for (QString dir = path; !dir.isEmpty() && dir != QStringLiteral("/"); dir = QFileInfo(dir).path()) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(dir).constData(), &info) != 0) continue;  // made later, 0755
-        if (!(info.st_mode & S_IXOTH)) return false;
-    }
-    return true;
+
+// Run as root, the cluster belongs to the postgres user, which cannot enter the data folder
+// (its owner's alone). Its files then live in a folder of their own, one per data folder, so
+// runs against the same data folder still find their cluster; "pg" in the data folder links to
+// it. A data folder that already holds a cluster of its own keeps it there.
+QString clusterFolder(const QString& dataDir, bool asPostgresUser) {
+    const QString inside = QDir(dataDir).filePath(QStringLiteral("pg"));
+    const QFileInfo existing(inside);
+    if (!asPostgresUser || (existing.isDir() && !existing.isSymLink() && QFileInfo::exists(inside + "/PG_VERSION")))
+        return inside;
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(dataDir), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("/var/lib/velmora-devserver/%1/pg").arg(QString::fromLatin1(key));
 }
 
-// Run as root, the cluster belongs to the postgres user, which cannot enter a data folder
-// under a private home (/root). Its files then live in a folder of their own, one per data
-// folder, so runs against the same data folder still find their cluster.
-QString clusterFolder(const QString& dataDir, bool asPostgresUser) {
-    if (!asPostgresUser || othersCanReach(dataDir)) return QDir(dataDir).filePath(QStringLiteral("pg"));
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(dataDir), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("/var/lib/velmora-devserver/%1/pg").arg(QString::fromLatin1(key));
+// Folders above an outside cluster folder let the postgres user pass, and nothing more.
+void letPostgresThrough(const QString& pgData) {
+    constexpr auto traverse = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (QString dir = QFileInfo(pgData).path(); dir.startsWith(QStringLiteral("/var/lib/"));
+         dir = QFileInfo(dir).path())
+        QFile::setPermissions(dir, traverse);
 }
 }  // namespace
 
@@ -100,11 +103,14 @@ void Cluster::run(const QString& program, const QStringList& args, bool allowFai
 void Cluster::start() {
     QDir().mkpath(dataDir_);
     std::optional<OsUser> pgUser;
+    const QString link = QDir(dataDir_).filePath(QStringLiteral("pg"));
+    const bool outside = pgData_ != link;
     if (asPostgresUser_) {
         pgUser = postgresUser();
         if (!pgUser) throw std::runtime_error("running as root needs the postgres user to exist");
-        // The postgres user must be able to reach its folder.
-        QFile::setPermissions(dataDir_, QFile::permissions(dataDir_) | QFileDevice::ExeOther);
+        // The postgres user must be able to reach its folder: an older data folder holding its
+        // cluster lets it pass (and no more); otherwise the data folder stays private.
+        if (!outside) QFile::setPermissions(dataDir_, QFile::permissions(dataDir_) | QFileDevice::ExeOther);
     }
 
     // A socket folder of its own, short enough for the unix socket path limit.
@@ -118,6 +124,7 @@ void Cluster::start() {
     if (!QFileInfo::exists(QDir(pgData_).filePath(QStringLiteral("PG_VERSION")))) {
         QDir(pgData_).removeRecursively();
         QDir().mkpath(pgData_);
+        if (outside) letPostgresThrough(pgData_);
         if (pgUser) chownTree(pgData_, *pgUser);
         run(tool(QStringLiteral("initdb")),
             {QStringLiteral("-D"), pgData_, QStringLiteral("-U"), QString::fromLatin1(kSuperuser),
@@ -125,6 +132,11 @@ void Cluster::start() {
              QStringLiteral("--no-sync")});
     } else if (pgUser) {
         chownTree(pgData_, *pgUser);
+    }
+    if (outside && QFileInfo(link).symLinkTarget() != pgData_) {
+        if (QFileInfo(link).isDir() && !QFileInfo(link).isSymLink()) QDir(link).removeRecursively();
+        QFile::remove(link);
+        QFile::link(pgData_, link);
     }
 
     // A postmaster left behind by a crash of this backend holds the folder: stop it first.

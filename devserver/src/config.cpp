@@ -45,6 +45,7 @@ Config Config::loadOrCreate(const QString& dataDir) {
     Config config;
     config.dataDir = dataDir;
     QDir().mkpath(dataDir);
+    QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString path = QDir(dataDir).filePath(QStringLiteral("config.json"));
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {

@@ -12,8 +12,14 @@ struct Config {
     QString anonKey;     // a JWT of role anon
     QString serviceKey;  // a JWT of role service_role
     QString publicBaseUrl;  // e.g. "http://127.0.0.1:54321" once listening
+    // Password sign-ins, sign-ups and consent-page attempts one client address may make per
+    // five minutes; 0 lifts the limit (a test run, where every client is this machine).
+    int authAttemptsPerClient = 30;
+    // The local stand-in for Google sign-in; only ever on when listening on loopback.
+    bool googleSignInStandIn = false;
 
     // Reads <dataDir>/config.json, creating it with a fresh random secret and keys when absent.
+    // The data folder is made the owner's alone (0700).
     static Config loadOrCreate(const QString& dataDir);
     // Writes the env file the app and the tests read.
     void writeEnvFile(const QString& path) const;

@@ -1,8 +1,5 @@
 #include "functions_service.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -109,17 +106,8 @@ HttpResponse FunctionsService::sendEmail(const RequestRole& role, const QJsonObj
     const QJsonValue data = body.value(u"data"_s);
     if (!data.isUndefined() && !data.isNull() && !data.isObject()) return functionError(400, u"data must be an object"_s);
 
-    const QString folder = QDir(context_.config.dataDir).filePath(u"outbox"_s);
-    QDir().mkpath(folder);
-    QFile outbox(QDir(folder).filePath(u"mail.jsonl"_s));
-    if (!outbox.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!appendToOutbox(context_.config, context_.jwt.now(), role.claims.value(u"sub"_s).toString(role.role), body))
         return functionError(500, u"The outbox cannot be written"_s);
-    const QJsonObject line{
-        {u"received_at"_s, QDateTime::fromSecsSinceEpoch(context_.jwt.now(), Qt::UTC).toString(Qt::ISODate)},
-        {u"sender"_s, role.claims.value(u"sub"_s).toString(role.role)},
-        {u"body"_s, body},
-    };
-    outbox.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
     return HttpResponse::json(200, QJsonObject{{u"ok"_s, true}});
 }
 

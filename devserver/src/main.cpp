@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cluster.h"
@@ -92,6 +93,8 @@ void seedDemo(Database& database, const QString& dataDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Everything the backend writes (cluster, stored objects, mail, keys) is its owner's alone.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-devserver"));
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -110,27 +113,38 @@ int main(int argc, char** argv) {
                                      QStringLiteral("file"));
     QCommandLineOption schemaDirOption(QStringLiteral("schema-dir"), QStringLiteral("Folder of SQL migrations."),
                                        QStringLiteral("dir"), QStringLiteral(VELMORA_DEVSERVER_SCHEMA_DIR));
+    QCommandLineOption rateOption(QStringLiteral("auth-rate-limit"),
+                                  QStringLiteral("Password sign-ins and sign-ups per client address per 5 minutes "
+                                                 "(0 = no limit)."),
+                                  QStringLiteral("count"), QStringLiteral("30"));
     QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Create the demo account and its data."));
     QCommandLineOption freshOption(QStringLiteral("fresh"), QStringLiteral("Wipe the data folder first."));
-    parser.addOptions({dataDirOption, portOption, bindOption, envFileOption, schemaDirOption, seedOption, freshOption});
+    parser.addOptions(
+        {dataDirOption, portOption, bindOption, envFileOption, schemaDirOption, rateOption, seedOption, freshOption});
     parser.process(app);
 
     const QString dataDir = QDir(parser.value(dataDirOption)).absolutePath();
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     const QHostAddress bind(parser.value(bindOption));
-    if (!portOk || port > 65535 || bind.isNull()) {
-        std::fprintf(stderr, "invalid --port or --bind\n");
+    bool rateOk = false;
+    const int attemptsPerClient = parser.value(rateOption).toInt(&rateOk);
+    if (!portOk || port > 65535 || bind.isNull() || !rateOk || attemptsPerClient < 0) {
+        std::fprintf(stderr, "invalid --port, --bind or --auth-rate-limit\n");
         return 2;
     }
 
     if (!bind.isLoopback())
-        std::fprintf(stderr, "warning: listening on %s, reachable from other machines\n", qPrintable(bind.toString()));
+        std::fprintf(stderr, "warning: listening on %s, reachable from other machines; Google sign-in is off\n",
+                     qPrintable(bind.toString()));
     installSignalHandlers();
     try {
         if (parser.isSet(freshOption)) Cluster::wipe(dataDir);
         Config config = Config::loadOrCreate(dataDir);
         config.schemaDir = parser.value(schemaDirOption);
+        config.authAttemptsPerClient = attemptsPerClient;
+        // The Google stand-in is a development convenience, not an identity provider.
+        config.googleSignInStandIn = bind.isLoopback();
 
         Cluster cluster(dataDir);
         cluster.start();

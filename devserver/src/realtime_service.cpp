@@ -1,6 +1,7 @@
 #include "realtime_service.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
@@ -43,6 +44,38 @@ std::optional<int> compareValue(const QJsonValue& value, const QString& filterTe
     const double x = text.toDouble(&okA), y = filterText.toDouble(&okB);
     if (value.isDouble() && okA && okB) return x == y ? 0 : (x < y ? -1 : 1);
     return text.compare(filterText);
+}
+
+// The signed-in user a role stands for (the token's subject); empty for the anonymous key and
+// the service role. Presence is only ever shared among such users.
+QString signedInUser(const RequestRole& role) {
+    if (role.role != u"authenticated"_s) return {};
+    const QString sub = role.claims.value(u"sub"_s).toString();
+    return QUuid::fromString(sub).isNull() ? QString() : sub;
+}
+
+// The task a topic is about ("realtime:presence:task:<id>", "realtime:task:<id>"): its people
+// may only be seen by those who may read the task. Empty for other topics; a task topic whose
+// id is not an id gives a value that names no task.
+std::optional<QString> topicTask(const QString& topic) {
+    static const QRegularExpression form(u"^realtime:(?:presence:)?task:(.*)$"_s,
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const auto match = form.match(topic);
+    if (!match.hasMatch()) return std::nullopt;
+    return match.captured(1);
+}
+
+bool sameUser(const QString& a, const QString& b) {
+    const QUuid x = QUuid::fromString(a);
+    return !x.isNull() && x == QUuid::fromString(b);
+}
+
+// Only the key columns of a row.
+QJsonObject keyOf(const QJsonObject& row, const QStringList& key) {
+    QJsonObject out;
+    for (const QString& column : key)
+        if (row.contains(column)) out.insert(column, row.value(column));
+    return out;
 }
 
 }  // namespace
@@ -280,11 +313,26 @@ void RealtimeService::join(Connection& connection, const QString& topic, const Q
         channel.role = std::get<RequestRole>(role);
     }
 
+    if (const auto task = topicTask(topic); task && !mayReadTask(channel.role, *task)) {
+        reply(connection, topic, ref, joinRef, u"error"_s,
+              {{u"reason"_s, u"Unauthorized: You do not have permissions to read from this Channel topic: %1"_s
+                                 .arg(topic.mid(int(qstrlen("realtime:"))))}});
+        return;
+    }
+
+    // A signed-in user is present under their own id and no one else's.
     const QJsonObject config = payload.value(u"config"_s).toObject();
+    const QString user = signedInUser(channel.role);
     channel.presenceKey = config.value(u"presence"_s).toObject().value(u"key"_s).toString();
+    if (!user.isEmpty() && !channel.presenceKey.isEmpty() && !sameUser(channel.presenceKey, user)) {
+        reply(connection, topic, ref, joinRef, u"error"_s,
+              {{u"reason"_s, u"The presence key must be the signed-in user's id"_s}});
+        return;
+    }
+    if (channel.presenceKey.isEmpty())
+        channel.presenceKey = user.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : user.toUpper();
     // As on the hosted server, presence reaches only channels that ask for it.
     channel.presenceEnabled = config.value(u"presence"_s).toObject().value(u"enabled"_s).toBool();
-    if (channel.presenceKey.isEmpty()) channel.presenceKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     QJsonArray answered;
     for (const QJsonValue& value : config.value(u"postgres_changes"_s).toArray()) {
@@ -323,7 +371,9 @@ void RealtimeService::join(Connection& connection, const QString& topic, const Q
     const bool presenceEnabled = channel.presenceEnabled;
     connection.channels.emplace(topic, std::move(channel));
     reply(connection, topic, ref, joinRef, u"ok"_s, {{u"postgres_changes"_s, answered}});
-    if (presenceEnabled) send(connection, topic, u"presence_state"_s, presenceState(topic), QJsonValue(), joinRef);
+    if (presenceEnabled)
+        send(connection, topic, u"presence_state"_s, user.isEmpty() ? QJsonObject{} : presenceState(topic),
+             QJsonValue(), joinRef);
     if (hasBindings)
         send(connection, topic, u"system"_s,
              QJsonObject{{u"channel"_s, topic.mid(int(qstrlen("realtime:")))},
@@ -362,6 +412,12 @@ void RealtimeService::updateToken(Connection& connection, Channel& channel, cons
         closeChannel(connection, channel, *error);
         return;
     }
+    // The channel's presence belongs to the user who joined; another user's token ends it.
+    const QString before = signedInUser(channel.role);
+    if (!before.isEmpty() && !sameUser(before, signedInUser(std::get<RequestRole>(role)))) {
+        closeChannel(connection, channel, u"The access token belongs to another user"_s);
+        return;
+    }
     channel.role = std::get<RequestRole>(role);
 }
 
@@ -370,6 +426,16 @@ void RealtimeService::presence(Connection& connection, Channel& channel, const Q
     const QString event = payload.value(u"event"_s).toString();
     if (event == u"track"_s) {
         QJsonObject meta = payload.value(u"payload"_s).toObject();
+        const QString user = signedInUser(channel.role);
+        const QJsonValue claimed = meta.value(u"userId"_s);
+        const QString refusal = user.isEmpty() ? u"Presence needs a signed-in user"_s
+                                : (!claimed.isUndefined() && !sameUser(claimed.toString(), user))
+                                    ? u"A presence carries the signed-in user's own id"_s
+                                    : QString();
+        if (!refusal.isEmpty()) {
+            reply(connection, channel.topic, ref, channel.joinRef, u"error"_s, {{u"reason"_s, refusal}});
+            return;
+        }
         meta.insert(u"phx_ref"_s, u"P%1"_s.arg(nextPresenceRef_++));
         QJsonObject leaves;
         if (channel.presenceMeta)
@@ -420,28 +486,47 @@ void RealtimeService::broadcastPresenceDiff(const QString& topic, const QJsonObj
     const QJsonObject diff{{u"joins"_s, joins}, {u"leaves"_s, leaves}};
     for (const auto& connection : connections_) {
         auto it = connection->channels.find(topic);
-        if (it == connection->channels.end() || !it->second.presenceEnabled) continue;
+        if (it == connection->channels.end() || !it->second.presenceEnabled || signedInUser(it->second.role).isEmpty())
+            continue;
         send(*connection, topic, u"presence_diff"_s, diff, QJsonValue(), it->second.joinRef);
     }
 }
 
-QJsonArray RealtimeService::columnsOf(const QString& schema, const QString& table) {
-    if (columnCacheGeneration_ != context_.database.schemaGeneration()) {
-        columnCache_.clear();
-        columnCacheGeneration_ = context_.database.schemaGeneration();
+const RealtimeService::TableFacts& RealtimeService::tableFacts(const QString& schema, const QString& table) {
+    if (tableCacheGeneration_ != context_.database.schemaGeneration()) {
+        tableCache_.clear();
+        tableCacheGeneration_ = context_.database.schemaGeneration();
     }
     const QString key = schema + u'.' + table;
-    if (auto it = columnCache_.constFind(key); it != columnCache_.constEnd()) return *it;
+    if (auto it = tableCache_.constFind(key); it != tableCache_.constEnd()) return *it;
     const SqlResult r = context_.database.exec(uR"(
-select a.attname, t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid
-where a.attrelid = to_regclass(format('%I.%I', $1::text, $2::text)) and a.attnum > 0 and not a.attisdropped
+select a.attname, t.typname, coalesce(a.attnum = any (i.indkey), false), c.relrowsecurity
+from pg_class c
+join pg_attribute a on a.attrelid = c.oid
+join pg_type t on t.oid = a.atttypid
+left join pg_index i on i.indrelid = c.oid and i.indisprimary
+where c.oid = to_regclass(format('%I.%I', $1::text, $2::text)) and a.attnum > 0 and not a.attisdropped
 order by a.attnum)"_s,
                                                {schema, table});
-    QJsonArray columns;
-    for (int i = 0; i < r.rowCount(); ++i)
-        columns.append(QJsonObject{{u"name"_s, r.text(i, 0)}, {u"type"_s, r.text(i, 1)}});
-    columnCache_.insert(key, columns);
-    return columns;
+    TableFacts facts;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        facts.columns.append(QJsonObject{{u"name"_s, r.text(i, 0)}, {u"type"_s, r.text(i, 1)}});
+        if (r.text(i, 2) == u"t"_s) facts.primaryKey.append(r.text(i, 0));
+        facts.rowSecurity = r.text(i, 3) == u"t"_s;
+    }
+    return *tableCache_.insert(key, facts);
+}
+
+bool RealtimeService::mayReadTask(const RequestRole& role, const QString& taskId) {
+    if (signedInUser(role).isEmpty() || QUuid::fromString(taskId).isNull()) return false;
+    try {
+        return context_.database.transactionAs(role, [&](Database& db) {
+            return db.exec(u"select exists (select 1 from public.tasks where id = $1::uuid)"_s, {taskId}).text(0, 0) ==
+                   u"t"_s;
+        });
+    } catch (const SqlError&) {
+        return false;
+    }
 }
 
 bool RealtimeService::mayRead(const RequestRole& role, const QString& type, const QString& schema,
@@ -519,7 +604,12 @@ returning type, schema_name, table_name, record::text, old_record::text, to_json
                 verdict = verdicts.insert(identity, mayRead(channel.role, type, schema, table, record, oldRecord));
             if (!*verdict) continue;
             if (!columnsAdded) {
-                data.insert(u"columns"_s, columnsOf(schema, table));
+                const TableFacts& facts = tableFacts(schema, table);
+                data.insert(u"columns"_s, facts.columns);
+                // As with the hosted service: a deleted row can no longer be checked against its
+                // table's rules, so of a table with rules only its key goes out.
+                if (type == u"DELETE"_s && facts.rowSecurity)
+                    data.insert(u"old_record"_s, keyOf(oldRecord, facts.primaryKey));
                 columnsAdded = true;
             }
             send(*connection, topic, u"postgres_changes"_s, QJsonObject{{u"data"_s, data}, {u"ids"_s, ids}},

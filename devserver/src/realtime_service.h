@@ -1,7 +1,8 @@
 #pragma once
 // The realtime socket on /realtime/v1/websocket: Phoenix channels as the hosted service speaks
 // them (serializer 1.0.0 objects and 2.0.0 arrays), row changes for postgres_changes bindings,
-// delivered only to subscribers allowed to read the row, and in-memory presence.
+// delivered only to subscribers allowed to read the row, and in-memory presence among signed-in
+// users (a task's presence only among those who may read the task).
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,8 +75,16 @@ private:
     void broadcastPresenceDiff(const QString& topic, const QJsonObject& joins, const QJsonObject& leaves);
     QJsonObject presenceState(const QString& topic) const;
 
+    // What a change message needs to know of its table.
+    struct TableFacts {
+        QJsonArray columns;
+        QStringList primaryKey;
+        bool rowSecurity = false;
+    };
+
     void onChangeNotified(const QString& payload);
-    QJsonArray columnsOf(const QString& schema, const QString& table);
+    const TableFacts& tableFacts(const QString& schema, const QString& table);
+    bool mayReadTask(const RequestRole& role, const QString& taskId);
     bool mayRead(const RequestRole& role, const QString& type, const QString& schema, const QString& table,
                  const QJsonObject& record, const QJsonObject& oldRecord);
 
@@ -91,8 +100,8 @@ private:
     std::vector<std::unique_ptr<Connection>> connections_;
     qint64 nextBindingId_ = 1;
     qint64 nextPresenceRef_ = 1;
-    QHash<QString, QJsonArray> columnCache_;
-    quint64 columnCacheGeneration_ = 0;
+    QHash<QString, TableFacts> tableCache_;
+    quint64 tableCacheGeneration_ = 0;
     QTimer* idleSweep_ = nullptr;
 };
 

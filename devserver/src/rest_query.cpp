@@ -81,7 +81,10 @@ QString nameFrom(const QString& raw) {
     return name;
 }
 
-SelectItem parseSelectItem(const QString& text) {
+QList<SelectItem> parseSelectAt(const QString& text, int depth);
+QList<Condition> parseLogicGroupAt(const QString& text, int depth);
+
+SelectItem parseSelectItem(const QString& text, int depth) {
     if (text.isEmpty()) throw RestParseError(QStringLiteral("empty select item"));
     SelectItem item;
     QString body = text;
@@ -113,7 +116,7 @@ SelectItem parseSelectItem(const QString& text) {
             else
                 throw RestParseError(QStringLiteral("too many hints in \"%1\"").arg(text));
         }
-        item.children = inner.isEmpty() ? QList<SelectItem>{} : parseSelect(inner);
+        item.children = inner.isEmpty() ? QList<SelectItem>{} : parseSelectAt(inner, depth + 1);
         if (item.children.isEmpty()) item.children.append(SelectItem{SelectItem::Kind::Star});
         return item;
     }
@@ -133,7 +136,7 @@ SelectItem parseSelectItem(const QString& text) {
     return item;
 }
 
-Condition parseConditionItem(const QString& text) {
+Condition parseConditionItem(const QString& text, int depth) {
     // and(...), or(...), not.and(...), not.or(...), or col.op.value / col.not.op.value
     Condition c;
     QString body = text;
@@ -148,7 +151,7 @@ Condition parseConditionItem(const QString& text) {
                                      std::pair{QStringLiteral("or"), Condition::Type::Or}}) {
         if (body.startsWith(word + QLatin1Char('('))) {
             c.type = type;
-            c.children = parseLogicGroup(body.mid(word.size()));
+            c.children = parseLogicGroupAt(body.mid(word.size()), depth + 1);
             return c;
         }
     }
@@ -160,15 +163,31 @@ Condition parseConditionItem(const QString& text) {
     return c;
 }
 
-}  // namespace
-
-QList<SelectItem> parseSelect(const QString& text) {
+QList<SelectItem> parseSelectAt(const QString& text, int depth) {
+    if (depth > kMaxNesting)
+        throw RestParseError(QStringLiteral("embedded resources nest deeper than %1 levels").arg(kMaxNesting));
     const QString clean = stripOutsideQuotes(text);
     QList<SelectItem> items;
     if (clean.isEmpty()) return items;
-    for (const QString& part : splitTopLevel(clean)) items.append(parseSelectItem(part));
+    for (const QString& part : splitTopLevel(clean)) items.append(parseSelectItem(part, depth));
     return items;
 }
+
+QList<Condition> parseLogicGroupAt(const QString& text, int depth) {
+    if (depth > kMaxNesting)
+        throw RestParseError(QStringLiteral("logic groups nest deeper than %1 levels").arg(kMaxNesting));
+    const QString clean = text.trimmed();
+    if (clean.size() < 2 || !clean.startsWith(QLatin1Char('(')) || !clean.endsWith(QLatin1Char(')')))
+        throw RestParseError(QStringLiteral("logic group \"%1\" must be in parentheses").arg(text));
+    QList<Condition> out;
+    for (const QString& part : splitTopLevel(clean.mid(1, clean.size() - 2)))
+        out.append(parseConditionItem(part.trimmed(), depth));
+    return out;
+}
+
+}  // namespace
+
+QList<SelectItem> parseSelect(const QString& text) { return parseSelectAt(text, 1); }
 
 Filter parseFilter(const QString& column, const QString& text) {
     Filter f;
@@ -202,15 +221,7 @@ Filter parseFilter(const QString& column, const QString& text) {
     return f;
 }
 
-QList<Condition> parseLogicGroup(const QString& text) {
-    const QString clean = text.trimmed();
-    if (clean.size() < 2 || !clean.startsWith(QLatin1Char('(')) || !clean.endsWith(QLatin1Char(')')))
-        throw RestParseError(QStringLiteral("logic group \"%1\" must be in parentheses").arg(text));
-    QList<Condition> out;
-    for (const QString& part : splitTopLevel(clean.mid(1, clean.size() - 2)))
-        out.append(parseConditionItem(part.trimmed()));
-    return out;
-}
+QList<Condition> parseLogicGroup(const QString& text) { return parseLogicGroupAt(text, 1); }
 
 QList<OrderTerm> parseOrder(const QString& text) {
     QList<OrderTerm> out;

@@ -59,6 +59,10 @@ struct NodeOptions {
     std::optional<qint64> offset;
 };
 
+// How deep embeds may nest in a select, and and/or groups in a filter; deeper is refused with
+// PGRST100 before any recursion could exhaust the stack.
+inline constexpr int kMaxNesting = 16;
+
 // Parses "a,b:c,rel!hint!inner(x,y),*". Whitespace outside double quotes is ignored.
 QList<SelectItem> parseSelect(const QString& text);
 // Parses "op.value", "not.op.value", "op(modifier).value" for column `column`.

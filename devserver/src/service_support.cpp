@@ -1,9 +1,13 @@
 #include "service_support.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include "config.h"
 #include "http.h"
 
 namespace velmora::devserver {
@@ -37,6 +41,20 @@ std::optional<RequestRole> roleFromClaims(const QJsonObject& claims) {
         role != QStringLiteral("service_role"))
         return std::nullopt;
     return RequestRole{role, claims};
+}
+
+bool appendToOutbox(const Config& config, qint64 nowSeconds, const QString& sender, const QJsonObject& body) {
+    const QString folder = QDir(config.dataDir).filePath(QStringLiteral("outbox"));
+    QDir().mkpath(folder);
+    QFile outbox(QDir(folder).filePath(QStringLiteral("mail.jsonl")));
+    if (!outbox.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    outbox.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QJsonObject line{
+        {QStringLiteral("received_at"), QDateTime::fromSecsSinceEpoch(nowSeconds, Qt::UTC).toString(Qt::ISODate)},
+        {QStringLiteral("sender"), sender},
+        {QStringLiteral("body"), body},
+    };
+    return outbox.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') > 0;
 }
 
 }  // namespace velmora::devserver

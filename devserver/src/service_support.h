@@ -10,6 +10,7 @@
 
 namespace velmora::devserver {
 
+struct Config;
 struct HttpRequest;
 
 // The request body as a JSON object; none when it is not one. An empty body is an empty object.
@@ -26,5 +27,10 @@ QJsonObject jsonObjectFrom(const std::optional<QByteArray>& text);
 
 // The role a verified token stands for; nullopt when its role is not one the database knows.
 std::optional<RequestRole> roleFromClaims(const QJsonObject& claims);
+
+// Mail is not delivered locally: each message is one line of <data>/outbox/mail.jsonl
+// ({received_at, sender, body}), readable by the data folder's owner only. False when the
+// outbox cannot be written.
+bool appendToOutbox(const Config& config, qint64 nowSeconds, const QString& sender, const QJsonObject& body);
 
 }  // namespace velmora::devserver

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <variant>
 
 #include "database.h"
 #include "jwt.h"
@@ -129,11 +130,23 @@ QString normalisedCacheControl(const QString& value) {
     return isNumber ? u"max-age="_s + value : value;
 }
 
+// Object files are the owner's alone (the folders above them get the server's 077 umask).
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error("cannot write object file");
+}
+
+// The lifetime a signing request asks for, or the refusal.
+std::variant<qint64, HttpResponse> signLifetime(const std::optional<QJsonObject>& body) {
+    const qint64 expiresIn = body ? qint64(body->value(u"expiresIn"_s).toDouble()) : 0;
+    if (expiresIn < 1) return storageError(400, u"InvalidRequest"_s, u"expiresIn must be a positive number"_s);
+    if (expiresIn > StorageService::kMaxSignSeconds)
+        return storageError(400, u"InvalidRequest"_s,
+                            u"expiresIn must be at most %1 seconds (a week)"_s.arg(StorageService::kMaxSignSeconds));
+    return expiresIn;
 }
 
 // Removes the file and then every folder above it that became empty, up to the bucket folder.
@@ -295,9 +308,9 @@ HttpResponse StorageService::sign(const HttpRequest& request, const RequestRole&
                                   const QString& key) {
     if (!bucketIsPublic(bucket)) return bucketNotFound();
     if (!isValidKey(key)) return invalidKey(key);
-    const auto body = jsonBody(request);
-    const qint64 expiresIn = body ? qint64(body->value(u"expiresIn"_s).toDouble()) : 0;
-    if (expiresIn < 1) return storageError(400, u"InvalidRequest"_s, u"expiresIn must be a positive number"_s);
+    const auto lifetime = signLifetime(jsonBody(request));
+    if (const auto* refusal = std::get_if<HttpResponse>(&lifetime)) return *refusal;
+    const qint64 expiresIn = std::get<qint64>(lifetime);
     const SqlResult r = context_.database.transactionAs(role, [&](Database& db) {
         return db.exec(u"select 1 from storage.objects where bucket_id = $1 and name = $2"_s, {bucket, key});
     });
@@ -308,8 +321,9 @@ HttpResponse StorageService::sign(const HttpRequest& request, const RequestRole&
 HttpResponse StorageService::signMany(const HttpRequest& request, const RequestRole& role, const QString& bucket) {
     if (!bucketIsPublic(bucket)) return bucketNotFound();
     const auto body = jsonBody(request);
-    const qint64 expiresIn = body ? qint64(body->value(u"expiresIn"_s).toDouble()) : 0;
-    if (expiresIn < 1) return storageError(400, u"InvalidRequest"_s, u"expiresIn must be a positive number"_s);
+    const auto lifetime = signLifetime(body);
+    if (const auto* refusal = std::get_if<HttpResponse>(&lifetime)) return *refusal;
+    const qint64 expiresIn = std::get<qint64>(lifetime);
     const QJsonArray paths = body->value(u"paths"_s).toArray();
     const SqlResult visible = context_.database.transactionAs(role, [&](Database& db) {
         return db.exec(u"select name from storage.objects where bucket_id = $1 "

@@ -26,6 +26,8 @@ public:
     static std::optional<QString> resolvePath(const QString& bucketFolder, const QString& key);
 
     static constexpr qint64 kDefaultSignSeconds = 60;
+    // A signed address lives at most a week.
+    static constexpr qint64 kMaxSignSeconds = 7 * 24 * 3600;
 
 private:
     HttpResponse upload(const HttpRequest& request, const RequestRole& role, const QString& bucket,

@@ -130,7 +130,19 @@ TEST(RealtimeLive, PresenceJoinAndLeaveArrive) {
     VELMORA_REQUIRE_LOCAL_BACKEND();
     const test::BackendUser ann = test::createBackendUser();
     const test::BackendUser bob = test::createBackendUser();
-    const QString name = u"presence:task:"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Presence on a task is shared among those who may read it: teammates.
+    const QString workspace = test::createBackendWorkspace(ann);
+    test::addBackendMember(ann, workspace, bob);
+    const auto created = [&](const QString& table, const QJsonObject& row) {
+        const test::BackendReply reply =
+            test::backendCall("POST", u"/rest/v1/"_s + table, ann.accessToken, QJsonDocument(row).toJson(),
+                              {{"Prefer", "return=representation"}});
+        EXPECT_EQ(reply.status, 201) << reply.body.constData();
+        return reply.json().toArray().at(0).toObject().value("id"_L1).toString();
+    };
+    const QString project = created(u"projects"_s, {{u"workspace_id"_s, workspace}, {u"name"_s, u"Shared"_s}});
+    const QString task = created(u"tasks"_s, {{u"project_id"_s, project}, {u"title"_s, u"Open together"_s}});
+    const QString name = u"presence:task:"_s + task.toLower();
     const QString annKey = ann.id.toUpper();
 
     auto annSide = std::make_unique<RealtimeClient>(localConfig(), Clock::system());

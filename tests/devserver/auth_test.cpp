@@ -1,4 +1,6 @@
 #include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QUrlQuery>
@@ -7,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "auth_service.h"
+#include "database.h"
 #include "devserver/services_test_support.h"
+#include "http.h"
 #include "jwt.h"
+#include "rate_limiter.h"
 
 using namespace velmora::test;
 using velmora::devserver::AuthService;
@@ -26,6 +31,36 @@ HttpReply passwordGrant(const QString& email, const QString& password) {
 HttpReply refreshGrant(const QString& token) {
     return httpCall("POST", u"/auth/v1/token?grant_type=refresh_token"_s, apiHeaders(),
                     json({{u"refresh_token"_s, token}}));
+}
+
+// Starts a Google sign-in for the challenge and answers the local consent page.
+HttpReply googleConsentReply(const QString& challenge, const QString& email, const QString& password,
+                             const QString& decision = u"allow"_s) {
+    const HttpReply start = httpCall(
+        "GET", u"/auth/v1/authorize?provider=google&redirect_to=velmora%3A%2F%2Fauth-callback&code_challenge=%1"
+               u"&code_challenge_method=s256"_s.arg(challenge));
+    EXPECT_EQ(start.status, 302) << start.body.constData();
+    const QString page = QString::fromUtf8(start.headers.value("location"));
+    const HttpReply form = httpCall("GET", page);
+    EXPECT_EQ(form.status, 200);
+    EXPECT_TRUE(form.body.contains("type=\"password\""));
+    const QString flowId = QUrlQuery(QUrl(page)).queryItemValue(u"flow_id"_s);
+    return httpCall("POST", u"/auth/v1/consent"_s, {{"Content-Type", "application/x-www-form-urlencoded"}},
+                    "flow_id=" + flowId.toUtf8() + "&email=" + QUrl::toPercentEncoding(email) +
+                        "&password=" + QUrl::toPercentEncoding(password) + "&decision=" + decision.toUtf8());
+}
+
+// Where the consent page sends the browser back to.
+QUrl googleConsent(const QString& challenge, const QString& email, const QString& password,
+                   const QString& decision = u"allow"_s) {
+    const HttpReply done = googleConsentReply(challenge, email, password, decision);
+    EXPECT_EQ(done.status, 302) << done.body.constData();
+    return QUrl(QString::fromUtf8(done.headers.value("location")));
+}
+
+HttpReply pkceExchange(const QString& code, const QString& verifier) {
+    return httpCall("POST", u"/auth/v1/token?grant_type=pkce"_s, apiHeaders(),
+                    json({{u"auth_code"_s, code}, {u"code_verifier"_s, verifier}}));
 }
 
 }  // namespace
@@ -62,10 +97,6 @@ TEST(AuthService, SignUpSignInRefreshRotationAndLogout) {
     ASSERT_EQ(rotated.status, 200) << rotated.body.constData();
     QString secondRefresh = rotated.object().value(u"refresh_token"_s).toString();
     EXPECT_NE(secondRefresh, firstRefresh);
-
-    const HttpReply reused = refreshGrant(firstRefresh);
-    EXPECT_EQ(reused.status, 400);
-    EXPECT_EQ(reused.object().value(u"error_description"_s).toString(), u"Invalid Refresh Token: Already Used"_s);
     EXPECT_EQ(refreshGrant(u"never-issued"_s).status, 400);
 
     // A refresh goes through even when the bearer it carries has long expired.
@@ -81,6 +112,35 @@ TEST(AuthService, SignUpSignInRefreshRotationAndLogout) {
     // Every session of the user is gone: its refresh tokens and the access token's session.
     EXPECT_EQ(refreshGrant(secondRefresh).status, 400);
     EXPECT_EQ(httpCall("GET", u"/auth/v1/user"_s, apiHeaders(user.accessToken)).status, 403);
+}
+
+TEST(AuthService, ARotatedRefreshTokenSentAgainEndsItsSession) {
+    const TestUser user = signUpUser();
+    const HttpReply second = refreshGrant(user.refreshToken);
+    ASSERT_EQ(second.status, 200) << second.body.constData();
+    const QString secondToken = second.object().value(u"refresh_token"_s).toString();
+
+    // Sent again at once while its successor is unused (a lost answer, two requests racing),
+    // the old token gets that same successor.
+    const HttpReply retried = refreshGrant(user.refreshToken);
+    ASSERT_EQ(retried.status, 200) << retried.body.constData();
+    EXPECT_EQ(retried.object().value(u"refresh_token"_s).toString(), secondToken);
+
+    const HttpReply third = refreshGrant(secondToken);
+    ASSERT_EQ(third.status, 200) << third.body.constData();
+    const QString thirdToken = third.object().value(u"refresh_token"_s).toString();
+    const QString thirdAccess = third.object().value(u"access_token"_s).toString();
+    ASSERT_EQ(httpCall("GET", u"/auth/v1/user"_s, apiHeaders(thirdAccess)).status, 200);
+
+    // Once its successor was used, the old token can only be a copy: the whole session ends,
+    // the tokens that followed it too.
+    const HttpReply replayed = refreshGrant(user.refreshToken);
+    EXPECT_EQ(replayed.status, 400);
+    EXPECT_EQ(replayed.object().value(u"error_description"_s).toString(), u"Invalid Refresh Token: Already Used"_s);
+    EXPECT_EQ(refreshGrant(thirdToken).status, 400);
+    EXPECT_EQ(httpCall("GET", u"/auth/v1/user"_s, apiHeaders(thirdAccess)).status, 403);
+    // Other sessions of the same account live on.
+    EXPECT_EQ(passwordGrant(user.email, user.password).status, 200);
 }
 
 TEST(AuthService, UpdateUserMergesMetadataAndChangesPassword) {
@@ -151,47 +211,56 @@ TEST(AuthService, GooglePkceThroughTheLocalConsentPage) {
         QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     const QString email = u"g-%1@example.test"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString password = u"google-stand-in"_s;
 
-    auto consent = [&](const QString& decision) {
-        const HttpReply start = httpCall(
-            "GET", u"/auth/v1/authorize?provider=google&redirect_to=velmora%3A%2F%2Fauth-callback&code_challenge=%1"
-                   u"&code_challenge_method=s256"_s.arg(challenge));
-        EXPECT_EQ(start.status, 302) << start.body.constData();
-        const QString page = QString::fromUtf8(start.headers.value("location"));
-        const HttpReply form = httpCall("GET", page);
-        EXPECT_EQ(form.status, 200);
-        EXPECT_TRUE(form.body.contains("<form"));
-        const QString flowId = QUrlQuery(QUrl(page)).queryItemValue(u"flow_id"_s);
-        const HttpReply done = httpCall(
-            "POST", u"/auth/v1/consent"_s, {{"Content-Type", "application/x-www-form-urlencoded"}},
-            "flow_id=" + flowId.toUtf8() + "&email=" + QUrl::toPercentEncoding(email) + "&decision=" + decision.toUtf8());
-        EXPECT_EQ(done.status, 302) << done.body.constData();
-        return QUrl(QString::fromUtf8(done.headers.value("location")));
-    };
-    auto exchange = [&](const QString& code, const QString& codeVerifier) {
-        return httpCall("POST", u"/auth/v1/token?grant_type=pkce"_s, apiHeaders(),
-                        json({{u"auth_code"_s, code}, {u"code_verifier"_s, codeVerifier}}));
-    };
-
-    const QUrl denied = consent(u"deny"_s);
+    const QUrl denied = googleConsent(challenge, email, password, u"deny"_s);
     EXPECT_EQ(denied.scheme(), u"velmora"_s);
     EXPECT_EQ(QUrlQuery(denied).queryItemValue(u"error"_s), u"access_denied"_s);
 
     // A wrong verifier spends the code.
-    const QString firstCode = QUrlQuery(consent(u"allow"_s)).queryItemValue(u"code"_s);
+    const QString firstCode = QUrlQuery(googleConsent(challenge, email, password)).queryItemValue(u"code"_s);
     ASSERT_FALSE(firstCode.isEmpty());
-    EXPECT_EQ(exchange(firstCode, verifier + u"x"_s).status, 403);
-    EXPECT_EQ(exchange(firstCode, verifier).status, 404);
+    EXPECT_EQ(pkceExchange(firstCode, verifier + u"x"_s).status, 403);
+    EXPECT_EQ(pkceExchange(firstCode, verifier).status, 404);
 
-    const QUrl back = consent(u"allow"_s);
+    // The first sign-in made the account; the next one reaches it with the same password.
+    const QUrl back = googleConsent(challenge, email, password);
     EXPECT_EQ(back.toString(QUrl::RemoveQuery), u"velmora://auth-callback"_s);
     const QString code = QUrlQuery(back).queryItemValue(u"code"_s);
-    const HttpReply session = exchange(code, verifier);
+    const HttpReply session = pkceExchange(code, verifier);
     ASSERT_EQ(session.status, 200) << session.body.constData();
     const QJsonObject user = session.object().value(u"user"_s).toObject();
     EXPECT_EQ(user.value(u"email"_s).toString(), email);
     EXPECT_EQ(user.value(u"app_metadata"_s).toObject().value(u"provider"_s).toString(), u"google"_s);
-    EXPECT_EQ(exchange(code, verifier).status, 404);
+    EXPECT_EQ(pkceExchange(code, verifier).status, 404);
+}
+
+TEST(AuthService, TheGoogleStandInReachesAnExistingAccountOnlyWithItsPassword) {
+    const TestUser victim = signUpUser();
+    const QString verifier = u"w-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString challenge = QString::fromLatin1(
+        QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+
+    // Typing someone's address is not enough: the page comes back and no code is issued.
+    for (const QString& guess : {QString(), u"not-their-password"_s}) {
+        SCOPED_TRACE(guess.toStdString());
+        const HttpReply refused = googleConsentReply(challenge, victim.email, guess);
+        EXPECT_EQ(refused.status, 400) << refused.body.constData();
+        EXPECT_TRUE(refused.body.contains("existing account")) << refused.body.constData();
+        EXPECT_FALSE(refused.headers.contains("location"));
+    }
+    const HttpReply me = httpCall("GET", u"/auth/v1/user"_s, apiHeaders(victim.accessToken));
+    EXPECT_FALSE(me.object().value(u"app_metadata"_s).toObject().value(u"providers"_s).toArray().contains(u"google"_s));
+
+    // With the account's own password it signs that account in and links the provider.
+    const QString code = QUrlQuery(googleConsent(challenge, victim.email, victim.password)).queryItemValue(u"code"_s);
+    const HttpReply session = pkceExchange(code, verifier);
+    ASSERT_EQ(session.status, 200) << session.body.constData();
+    const QJsonObject user = session.object().value(u"user"_s).toObject();
+    EXPECT_EQ(user.value(u"id"_s).toString(), victim.id);
+    EXPECT_TRUE(user.value(u"app_metadata"_s).toObject().value(u"providers"_s).toArray().contains(u"google"_s));
 }
 
 TEST(AuthService, AuthorizeRefusesForeignRedirectsAndMissingChallenge) {
@@ -239,4 +308,107 @@ TEST(AuthService, PkceVerifierRule) {
     EXPECT_FALSE(AuthService::verifierMatches(u"plain"_s, challenge, verifier));
     EXPECT_TRUE(AuthService::verifierMatches(u"plain"_s, verifier, verifier));
     EXPECT_FALSE(AuthService::verifierMatches(u"s256"_s, challenge, u""_s));
+}
+
+TEST(AuthService, PasswordAttemptsPerAddressAreLimited) {
+    const TestUser user = signUpUser();  // the sign-up counts as the address's first attempt
+    const TestUser bystander = signUpUser();
+    HttpReply refused;
+    int attempts = 1;
+    for (; attempts <= AuthService::kAttemptsPerAddress; ++attempts) {
+        // The address counts whatever its case.
+        const HttpReply r = passwordGrant(attempts % 2 ? user.email : user.email.toUpper(), u"wrong"_s);
+        if (r.status == 429) {
+            refused = r;
+            break;
+        }
+        EXPECT_EQ(r.status, 400) << r.body.constData();
+    }
+    EXPECT_EQ(attempts, AuthService::kAttemptsPerAddress);
+    ASSERT_EQ(refused.status, 429) << refused.body.constData();
+    EXPECT_EQ(refused.object().value(u"error_code"_s).toString(), u"over_request_rate_limit"_s);
+    EXPECT_GT(refused.headers.value("retry-after").toInt(), 0);
+    // The right password waits too, and so does a sign-up with the address; others sign in.
+    EXPECT_EQ(passwordGrant(user.email, user.password).status, 429);
+    EXPECT_EQ(httpCall("POST", u"/auth/v1/signup"_s, apiHeaders(),
+                       json({{u"email"_s, user.email}, {u"password"_s, user.password}}))
+                  .status,
+              429);
+    EXPECT_EQ(passwordGrant(bystander.email, bystander.password).status, 200);
+}
+
+TEST(RateLimiter, CountsEachKeyWithinItsWindow) {
+    velmora::devserver::RateLimiter limiter(3, 300);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(limiter.admit(u"a"_s, 1000 + i), 0);
+    EXPECT_EQ(limiter.admit(u"a"_s, 1003), 297);  // the first attempt leaves the window at 1300
+    EXPECT_EQ(limiter.admit(u"a"_s, 1004), 296);  // refusals are not counted
+    EXPECT_EQ(limiter.admit(u"b"_s, 1004), 0);
+    EXPECT_EQ(limiter.admit(u"a"_s, 1300), 0);
+    EXPECT_EQ(limiter.admit(u"a"_s, 1300), 1);  // the second attempt leaves at 1301
+
+    velmora::devserver::RateLimiter unlimited(0, 300);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(unlimited.admit(u"a"_s, 1000), 0);
+}
+
+TEST(AuthService, ANewAddressTakesEffectOnlyFromTheMailedLink) {
+    const TestUser user = signUpUser();
+    const TestUser other = signUpUser();
+    const QString newEmail = u"moved-%1@example.test"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+
+    EXPECT_EQ(httpCall("PUT", u"/auth/v1/user"_s, apiHeaders(user.accessToken), json({{u"email"_s, other.email}})).status,
+              422);
+    const HttpReply asked =
+        httpCall("PUT", u"/auth/v1/user"_s, apiHeaders(user.accessToken), json({{u"email"_s, newEmail}}));
+    ASSERT_EQ(asked.status, 200) << asked.body.constData();
+    EXPECT_EQ(asked.object().value(u"email"_s).toString(), user.email);
+    EXPECT_EQ(asked.object().value(u"new_email"_s).toString(), newEmail);
+    const auto profileEmail = [&] {
+        return httpCall("GET", u"/rest/v1/profiles?select=email&id=eq."_s + user.id, apiHeaders(user.accessToken))
+            .array()
+            .at(0)
+            .toObject()
+            .value(u"email"_s)
+            .toString();
+    };
+    EXPECT_EQ(profileEmail(), user.email);
+
+    QString link;
+    QFile outbox(BackendEnv::get().dataDir + u"/outbox/mail.jsonl"_s);
+    ASSERT_TRUE(outbox.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : outbox.readAll().split('\n')) {
+        const QJsonObject body = QJsonDocument::fromJson(line).object().value(u"body"_s).toObject();
+        if (body.value(u"to"_s).toString() == newEmail)
+            link = body.value(u"data"_s).toObject().value(u"confirmation_url"_s).toString();
+    }
+    ASSERT_TRUE(link.startsWith(BackendEnv::get().url + u"/auth/v1/verify?"_s)) << link.toStdString();
+    EXPECT_EQ(int(outbox.permissions()) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString pathAndQuery = link.mid(BackendEnv::get().url.size());
+
+    const HttpReply confirmed = httpCall("GET", pathAndQuery);
+    EXPECT_EQ(confirmed.status, 200) << confirmed.body.constData();
+    const QJsonObject now = httpCall("GET", u"/auth/v1/user"_s, apiHeaders(user.accessToken)).object();
+    EXPECT_EQ(now.value(u"email"_s).toString(), newEmail);
+    EXPECT_TRUE(now.value(u"new_email"_s).isNull());
+    EXPECT_EQ(profileEmail(), newEmail);
+    EXPECT_EQ(httpCall("GET", pathAndQuery).status, 403);  // a link works once
+    EXPECT_EQ(passwordGrant(newEmail, user.password).status, 200);
+}
+
+TEST(AuthService, TheGoogleStandInIsOffUnlessTheBackendListensOnLoopback) {
+    velmora::devserver::Config config;  // as configured for any other address
+    velmora::devserver::Database database;
+    velmora::devserver::Jwt jwt("a-secret-of-at-least-thirty-two-bytes");
+    velmora::devserver::ServerContext context{config, database, jwt};
+    AuthService auth(context);
+    velmora::devserver::HttpRequest authorize;
+    authorize.method = "GET";
+    authorize.path = u"/auth/v1/authorize"_s;
+    authorize.query = QUrlQuery(u"provider=google&redirect_to=velmora%3A%2F%2Fauth-callback&code_challenge="
+                                u"E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM&code_challenge_method=s256"_s);
+    EXPECT_EQ(auth.handle(authorize).status, 400);
+    velmora::devserver::HttpRequest consent;
+    consent.method = "GET";
+    consent.path = u"/auth/v1/consent"_s;
+    consent.query = QUrlQuery(u"flow_id=%1"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    EXPECT_NE(auth.handle(consent).status, 200);
 }

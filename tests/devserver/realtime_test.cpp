@@ -7,6 +7,7 @@
 
 #include "devserver/services_test_support.h"
 #include "realtime_service.h"
+#include "support/local_backend.h"
 
 using namespace velmora::test;
 using velmora::devserver::ChangeBinding;
@@ -38,11 +39,24 @@ QString insertTask(const TestUser& user, const QString& projectId, const QString
     return r.array().at(0).toObject().value(u"id"_s).toString();
 }
 
-bool isChange(const QJsonObject& m, const QString& type, const QString& title) {
+// A change of the given type whose row has this value in this column.
+bool isChange(const QJsonObject& m, const QString& type, const QString& value, const QString& column = u"title"_s) {
     if (m.value(u"event"_s).toString() != u"postgres_changes"_s) return false;
     const QJsonObject data = m.value(u"payload"_s).toObject().value(u"data"_s).toObject();
     const QJsonObject row = data.value(type == u"DELETE"_s ? u"old_record"_s : u"record"_s).toObject();
-    return data.value(u"type"_s).toString() == type && row.value(u"title"_s).toString() == title;
+    return data.value(u"type"_s).toString() == type && row.value(column).toString() == value;
+}
+
+QJsonObject insertRow(const TestUser& user, const QString& table, const QJsonObject& row) {
+    Headers h = apiHeaders(user.accessToken);
+    h.push_back({"Prefer", "return=representation"});
+    const HttpReply r = httpCall("POST", u"/rest/v1/"_s + table, h, QJsonDocument(row).toJson());
+    EXPECT_EQ(r.status, 201) << r.body.constData();
+    return r.array().at(0).toObject();
+}
+
+void addMember(const TestUser& owner, const QString& workspaceId, const TestUser& member) {
+    addBackendMember(owner.accessToken, workspaceId, member.accessToken, member.email);
 }
 
 bool sawTitle(const RealtimeClient& client, const QString& title) {
@@ -139,7 +153,10 @@ TEST_P(RealtimeChanges, ArriveOnlyForRowsTheSubscriberMayRead) {
     const HttpReply removed =
         httpCall("DELETE", u"/rest/v1/tasks?id=eq.%1"_s.arg(annTask), apiHeaders(ann.accessToken));
     EXPECT_LT(removed.status, 300) << removed.body.constData();
-    ASSERT_TRUE(annSocket.waitFor([&](const QJsonObject& m) { return isChange(m, u"DELETE"_s, annTitle); }));
+    // A deleted row can no longer be checked against its rules: only its key goes out.
+    ASSERT_TRUE(annSocket.waitFor([&](const QJsonObject& m) { return isChange(m, u"DELETE"_s, annTask, u"id"_s); }));
+    const QJsonObject deleted = annSocket.messages().last().value(u"payload"_s).toObject().value(u"data"_s).toObject();
+    EXPECT_EQ(deleted.value(u"old_record"_s).toObject().keys(), QStringList{u"id"_s});
     EXPECT_FALSE(sawTitle(annSocket, bobTitle));
 
     insertTask(bob, bobProject, bobTitle + u"-2"_s);
@@ -147,30 +164,87 @@ TEST_P(RealtimeChanges, ArriveOnlyForRowsTheSubscriberMayRead) {
     EXPECT_FALSE(sawTitle(bobSocket, annTitle));
 }
 
-TEST_P(RealtimeChanges, PresenceJoinsStateAndLeavesOnClose) {
+TEST_P(RealtimeChanges, ADeletedRowOfSomeoneElseCarriesOnlyItsKey) {
     const TestUser ann = signUpUser(), bob = signUpUser();
-    const QString topic = u"realtime:presence:task:"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString workspace = createWorkspace(ann);
+    addMember(ann, workspace, bob);
+    const QString secret = u"secret-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Ann may write Bob a notification but not read it back: Bob finds its id.
+    const HttpReply written = httpCall(
+        "POST", u"/rest/v1/notifications"_s, apiHeaders(ann.accessToken),
+        QJsonDocument(QJsonObject{{u"user_id"_s, bob.id}, {u"actor_id"_s, ann.id}, {u"workspace_id"_s, workspace},
+                                  {u"type"_s, u"comment"_s}, {u"title"_s, secret}})
+            .toJson());
+    ASSERT_EQ(written.status, 201) << written.body.constData();
+    const QJsonObject note =
+        httpCall("GET", u"/rest/v1/notifications?select=id&title=eq."_s + secret, apiHeaders(bob.accessToken))
+            .array()
+            .at(0)
+            .toObject();
+
+    // Ann watches the notifications table; Bob's own notification is not hers to read.
+    RealtimeClient annSocket(vsn(), BackendEnv::get().anonKey);
+    const QJsonObject binding{{u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, u"notifications"_s}};
+    annSocket.push(kFeed, u"phx_join"_s, joinPayload(ann.accessToken, {binding}), u"1"_s, u"1"_s);
+    ASSERT_EQ(annSocket.replyTo(u"1"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+    const HttpReply removed = httpCall("DELETE", u"/rest/v1/notifications?id=eq.%1"_s.arg(note.value(u"id"_s).toString()),
+                                       apiHeaders(bob.accessToken));
+    ASSERT_LT(removed.status, 300) << removed.body.constData();
+    ASSERT_TRUE(annSocket.waitFor(
+        [&](const QJsonObject& m) { return isChange(m, u"DELETE"_s, note.value(u"id"_s).toString(), u"id"_s); }));
+    EXPECT_FALSE(sawTitle(annSocket, secret));
+}
+
+// Two teammates, one task of their workspace and the presence topic of that task.
+struct PresenceRoom {
+    TestUser ann = signUpUser(), bob = signUpUser(), eve = signUpUser();
+    QString workspace = createWorkspace(ann);
+    QString task;
+    QString topic;
+    PresenceRoom() {
+        addMember(ann, workspace, bob);
+        task = insertRow(ann, u"tasks"_s, {{u"project_id"_s, createProject(ann, workspace)}, {u"title"_s, u"Shared"_s}})
+                   .value(u"id"_s)
+                   .toString();
+        topic = u"realtime:presence:task:"_s + task.toLower();
+    }
+};
+
+QJsonObject track(const QString& userId) {
+    return {{u"type"_s, u"presence"_s},
+            {u"event"_s, u"track"_s},
+            {u"payload"_s, QJsonObject{{u"userId"_s, userId}, {u"fullName"_s, u"Someone"_s}}}};
+}
+
+QString statusOf(const QJsonObject& reply) {
+    return reply.value(u"payload"_s).toObject().value(u"status"_s).toString();
+}
+
+TEST_P(RealtimeChanges, PresenceJoinsStateAndLeavesOnClose) {
+    const PresenceRoom room;
+    const TestUser& ann = room.ann;
+    const TestUser& bob = room.bob;
     auto first = std::make_unique<RealtimeClient>(vsn(), BackendEnv::get().anonKey);
     RealtimeClient second(vsn(), BackendEnv::get().anonKey);
 
-    first->push(topic, u"phx_join"_s, joinPayload(ann.accessToken, {}, ann.id.toUpper()), u"1"_s, u"1"_s);
-    ASSERT_EQ(first->replyTo(u"1"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
-    first->push(topic, u"presence"_s,
+    first->push(room.topic, u"phx_join"_s, joinPayload(ann.accessToken, {}, ann.id.toUpper()), u"1"_s, u"1"_s);
+    ASSERT_EQ(statusOf(first->replyTo(u"1"_s)), u"ok"_s);
+    first->push(room.topic, u"presence"_s,
                 {{u"type"_s, u"presence"_s},
                  {u"event"_s, u"track"_s},
                  {u"payload"_s, QJsonObject{{u"userId"_s, ann.id.toUpper()}, {u"fullName"_s, u"Ann"_s}}}},
                 u"2"_s, u"1"_s);
-    ASSERT_EQ(first->replyTo(u"2"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+    ASSERT_EQ(statusOf(first->replyTo(u"2"_s)), u"ok"_s);
 
     // A later joiner gets the current state...
-    second.push(topic, u"phx_join"_s, joinPayload(bob.accessToken, {}, bob.id.toUpper()), u"1"_s, u"1"_s);
+    second.push(room.topic, u"phx_join"_s, joinPayload(bob.accessToken, {}, bob.id.toUpper()), u"1"_s, u"1"_s);
     ASSERT_TRUE(second.waitFor([&](const QJsonObject& m) {
         return m.value(u"event"_s).toString() == u"presence_state"_s &&
                m.value(u"payload"_s).toObject().value(ann.id.toUpper()).toObject().value(u"metas"_s).toArray().at(0)
                        .toObject().value(u"fullName"_s).toString() == u"Ann"_s;
     }));
     // ...and its own track reaches the first as a diff.
-    second.push(topic, u"presence"_s,
+    second.push(room.topic, u"presence"_s,
                 {{u"type"_s, u"presence"_s},
                  {u"event"_s, u"track"_s},
                  {u"payload"_s, QJsonObject{{u"userId"_s, bob.id.toUpper()}}}},
@@ -187,9 +261,61 @@ TEST_P(RealtimeChanges, PresenceJoinsStateAndLeavesOnClose) {
     }));
 }
 
+TEST_P(RealtimeChanges, PresenceIsOnlyForSignedInReadersUnderTheirOwnId) {
+    const PresenceRoom room;
+    RealtimeClient annSocket(vsn(), BackendEnv::get().anonKey);
+    annSocket.push(room.topic, u"phx_join"_s, joinPayload(room.ann.accessToken, {}, room.ann.id), u"1"_s, u"1"_s);
+    ASSERT_EQ(statusOf(annSocket.replyTo(u"1"_s)), u"ok"_s);
+    annSocket.push(room.topic, u"presence"_s, track(room.ann.id.toUpper()), u"2"_s, u"1"_s);
+    ASSERT_EQ(statusOf(annSocket.replyTo(u"2"_s)), u"ok"_s);
+
+    struct Join {
+        const char* name;
+        QString topic;
+        QString token;  // empty: only the anonymous key
+        QString key;
+    };
+    const std::vector<Join> refused{
+        {"anonymous key", room.topic, {}, {}},
+        {"the other spelling of the topic", u"realtime:task:"_s + room.task, {}, {}},
+        {"someone outside the workspace", room.topic, room.eve.accessToken, room.eve.id},
+        {"a task id that is none", u"realtime:presence:task:not-a-task"_s, room.bob.accessToken, room.bob.id},
+        {"a teammate under Ann's key", room.topic, room.bob.accessToken, room.ann.id},
+    };
+    for (const Join& j : refused) {
+        SCOPED_TRACE(j.name);
+        RealtimeClient socket(vsn(), BackendEnv::get().anonKey);
+        socket.push(j.topic, u"phx_join"_s, joinPayload(j.token, {}, j.key), u"1"_s, u"1"_s);
+        EXPECT_EQ(statusOf(socket.replyTo(u"1"_s)), u"error"_s);
+        EXPECT_FALSE(sawTitle(socket, u"Someone"_s));
+    }
+
+    // A teammate may look, but not track under someone else's id.
+    RealtimeClient bobSocket(vsn(), BackendEnv::get().anonKey);
+    bobSocket.push(room.topic, u"phx_join"_s, joinPayload(room.bob.accessToken, {}, room.bob.id), u"1"_s, u"1"_s);
+    ASSERT_EQ(statusOf(bobSocket.replyTo(u"1"_s)), u"ok"_s);
+    EXPECT_TRUE(sawTitle(bobSocket, u"Someone"_s));
+    bobSocket.push(room.topic, u"presence"_s, track(room.ann.id), u"2"_s, u"1"_s);
+    EXPECT_EQ(statusOf(bobSocket.replyTo(u"2"_s)), u"error"_s);
+
+    // Elsewhere the anonymous key joins for row changes, but sees and tracks no one.
+    const QString other = u"realtime:lobby-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    annSocket.push(other, u"phx_join"_s, joinPayload(room.ann.accessToken, {}, room.ann.id), u"3"_s, u"3"_s);
+    annSocket.push(other, u"presence"_s, track(room.ann.id), u"4"_s, u"3"_s);
+    ASSERT_EQ(statusOf(annSocket.replyTo(u"4"_s)), u"ok"_s);
+    RealtimeClient anonymous(vsn(), BackendEnv::get().anonKey);
+    anonymous.push(other, u"phx_join"_s, joinPayload({}, {}, u"watcher"_s), u"1"_s, u"1"_s);
+    ASSERT_EQ(statusOf(anonymous.replyTo(u"1"_s)), u"ok"_s);
+    anonymous.push(other, u"presence"_s, track(room.ann.id), u"2"_s, u"1"_s);
+    EXPECT_EQ(statusOf(anonymous.replyTo(u"2"_s)), u"error"_s);
+    EXPECT_FALSE(sawTitle(anonymous, u"Someone"_s));
+}
+
 TEST_P(RealtimeChanges, PresenceReachesOnlyChannelsThatAskForIt) {
-    const TestUser ann = signUpUser(), bob = signUpUser();
-    const QString topic = u"realtime:presence:task:"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const PresenceRoom room;
+    const TestUser& ann = room.ann;
+    const TestUser& bob = room.bob;
+    const QString& topic = room.topic;
     RealtimeClient watcher(vsn(), BackendEnv::get().anonKey), quiet(vsn(), BackendEnv::get().anonKey);
     watcher.push(topic, u"phx_join"_s, joinPayload(ann.accessToken, {}, ann.id.toUpper()), u"1"_s, u"1"_s);
     ASSERT_EQ(watcher.replyTo(u"1"_s).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);

@@ -55,6 +55,21 @@ TEST(RestGrammarParse, LogicGroupsKeepQuotedValuesWhole) {
     }
 }
 
+TEST(RestGrammarParse, NestingStopsAtTheCap) {
+    using devserver::kMaxNesting;
+    const auto groups = [](int levels) {
+        return QStringLiteral("(") + QStringLiteral("or(").repeated(levels - 1) + QStringLiteral("a.eq.1") +
+               QStringLiteral(")").repeated(levels);
+    };
+    const auto embeds = [](int levels) {
+        return QStringLiteral("r(").repeated(levels - 1) + QStringLiteral("a") + QStringLiteral(")").repeated(levels - 1);
+    };
+    EXPECT_NO_THROW(parseLogicGroup(groups(kMaxNesting)));
+    EXPECT_THROW(parseLogicGroup(groups(kMaxNesting + 1)), RestParseError);
+    EXPECT_NO_THROW(parseSelect(embeds(kMaxNesting)));
+    EXPECT_THROW(parseSelect(embeds(kMaxNesting + 1)), RestParseError);
+}
+
 class RestGrammar : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

@@ -106,6 +106,30 @@ TEST_F(RestSecurity, InjectionAttemptsChangeNothing) {
     }
 }
 
+TEST_F(RestSecurity, DeepNestingIsRefusedAndTheServerCarriesOn) {
+    const QJsonValue before = ownerTasks();
+    const int levels = 20000;
+    const std::vector<std::pair<const char*, QString>> deep{
+        {"filter groups", QStringLiteral("/rest/v1/tasks?and=(") + QStringLiteral("or(").repeated(levels) +
+                              QStringLiteral("title.eq.x") + QStringLiteral(")").repeated(levels + 1)},
+        {"embeds", QStringLiteral("/rest/v1/tasks?select=id,") + QStringLiteral("projects(").repeated(levels) +
+                       QStringLiteral("id") + QStringLiteral(")").repeated(levels)},
+    };
+    for (const auto& [name, path] : deep) {
+        SCOPED_TRACE(name);
+        const BackendReply reply = restAs(*owner_, "GET", path);
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.json().toObject().value("code").toString(), "PGRST100");
+    }
+    // Nesting a query really uses still works.
+    const BackendReply usual = restAs(
+        *owner_, "GET", QStringLiteral("/rest/v1/tasks?select=title,projects(name,workspaces(name))&and=(or(title.eq.x,"
+                                       "and(priority.eq.high,or(status.eq.todo,status.eq.done))))&order=title"));
+    EXPECT_EQ(usual.status, 200) << usual.body.constData();
+    EXPECT_EQ(titles(usual.json()), (QStringList{QStringLiteral("Write report"), QStringLiteral("plan party")}));
+    EXPECT_EQ(ownerTasks(), before);
+}
+
 TEST_F(RestSecurity, BadTokensAreRefused) {
     const auto backend = localBackend();
     const devserver::Jwt real(backend->jwtSecret);

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <QUrl>
@@ -214,4 +216,67 @@ TEST(StorageService, PathsThatLeaveTheBucketAreRefused) {
         EXPECT_LT(status, 500);
     }
     EXPECT_FALSE(anyFileNamed(BackendEnv::get().dataDir, marker));
+}
+
+TEST(StorageService, SignedAddressesLiveAtMostAWeekAndFilesStayPrivate) {
+    const TestUser ann = signUpUser();
+    const QString workspace = createWorkspace(ann).toLower();
+    const QString key = u"%1/%2/%3/plan.txt"_s.arg(workspace, ann.id, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    ASSERT_EQ(httpCall("POST", u"/storage/v1/object/team-chat-files/"_s + key, uploadHeaders(ann, "text/plain", false),
+                       "plan")
+                  .status,
+              200);
+
+    struct Case {
+        qint64 seconds;
+        int status;
+    };
+    for (const Case& c : {Case{StorageService::kMaxSignSeconds, 200}, Case{StorageService::kMaxSignSeconds + 1, 400},
+                          Case{10LL * 365 * 24 * 3600, 400}}) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(httpCall("POST", u"/storage/v1/object/sign/team-chat-files/"_s + key, apiHeaders(ann.accessToken),
+                           json({{u"expiresIn"_s, double(c.seconds)}}))
+                      .status,
+                  c.status);
+        const HttpReply many = httpCall("POST", u"/storage/v1/object/sign/team-chat-files"_s, apiHeaders(ann.accessToken),
+                                        json({{u"expiresIn"_s, double(c.seconds)}, {u"paths"_s, QJsonArray{key}}}));
+        EXPECT_EQ(many.status, c.status);
+    }
+
+    // What the backend keeps on disk is its owner's alone.
+    const QString data = BackendEnv::get().dataDir;
+    // Owner, group and others, leaving out Qt's "user" (whoever runs the test).
+    const auto mode = [](const QString& path) { return int(QFileInfo(path).permissions()) & 0x7077; };
+    const int ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const int ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(mode(data), ownerOnlyFolder);
+    EXPECT_EQ(mode(data + u"/config.json"_s), ownerOnlyFile);
+    EXPECT_EQ(mode(data + u"/storage/team-chat-files/"_s + key), ownerOnlyFile);
+    EXPECT_EQ(mode(QFileInfo(data + u"/storage/team-chat-files/"_s + key).path()), ownerOnlyFolder);
+}
+
+TEST(StorageService, AttachmentAddressesAlwaysCarryAnId) {
+    const TestUser ann = signUpUser();
+    const QString workspace = createWorkspace(ann).toLower();
+    const QString project = createProject(ann, workspace).toLower();
+    // Public addresses are only as secret as their path: every accepted path starts with the
+    // id of the user, workspace, task, project or entry it belongs to.
+    struct Case {
+        QString key;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {u"notes.txt"_s, false},
+        {u"project/notes.txt"_s, false},
+        {u"knowledge/plan/notes.txt"_s, false},
+        {u"public/notes.txt"_s, false},
+        {u"project/%1/1700000000000-notes.txt"_s.arg(project), true},
+        {u"%1/1700000000000-notes.txt"_s.arg(workspace), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const HttpReply r = httpCall("POST", u"/storage/v1/object/attachments/"_s + c.key,
+                                     uploadHeaders(ann, "text/plain", false), "hello");
+        EXPECT_EQ(r.status == 200, c.accepted) << r.body.constData();
+    }
 }

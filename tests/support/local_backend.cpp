@@ -119,4 +119,27 @@ QString createBackendWorkspace(const BackendUser& owner, const QString& name) {
     return value.isObject() ? value.toObject().value(QStringLiteral("id")).toString() : value.toString();
 }
 
+void addBackendMember(const QString& inviterToken, const QString& workspaceId, const QString& memberToken,
+                      const QString& memberEmail, const QString& role) {
+    const BackendReply invited =
+        backendCall("POST", QStringLiteral("/rest/v1/invitations"), inviterToken,
+                    QJsonDocument(QJsonObject{{QStringLiteral("workspace_id"), workspaceId},
+                                              {QStringLiteral("email"), memberEmail},
+                                              {QStringLiteral("role"), role},
+                                              {QStringLiteral("status"), QStringLiteral("approved")}})
+                        .toJson(QJsonDocument::Compact),
+                    {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
+    if (invited.status != 201) throw std::runtime_error("invitation failed: " + invited.body.toStdString());
+    const QString token = invited.json().toObject().value(QStringLiteral("token")).toString();
+    const BackendReply accepted =
+        backendCall("POST", QStringLiteral("/rest/v1/rpc/accept_invitation"), memberToken,
+                    QJsonDocument(QJsonObject{{QStringLiteral("p_token"), token}}).toJson(QJsonDocument::Compact));
+    if (accepted.status != 200) throw std::runtime_error("accepting failed: " + accepted.body.toStdString());
+}
+
+void addBackendMember(const BackendUser& inviter, const QString& workspaceId, const BackendUser& member,
+                      const QString& role) {
+    addBackendMember(inviter.accessToken, workspaceId, member.accessToken, member.email, role);
+}
+
 }  // namespace velmora::test

@@ -61,4 +61,12 @@ BackendUser createBackendUser();
 // A new workspace the user owns; its id.
 QString createBackendWorkspace(const BackendUser& owner, const QString& name = QStringLiteral("Test workspace"));
 
+// Makes `member` a member of the workspace with `role` the only way the backend allows: an
+// approved invitation from an owner or admin (its access token), accepted by the member. Throws
+// when the backend refuses.
+void addBackendMember(const QString& inviterToken, const QString& workspaceId, const QString& memberToken,
+                      const QString& memberEmail, const QString& role = QStringLiteral("member"));
+void addBackendMember(const BackendUser& inviter, const QString& workspaceId, const BackendUser& member,
+                      const QString& role = QStringLiteral("member"));
+
 }  // namespace velmora::test
