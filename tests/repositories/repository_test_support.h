@@ -19,6 +19,9 @@
 #include "support/async_runner.h"
 #include "support/test_support.h"
 
+// Readable failures: texts print as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace velmora::test {
 
 // "GET tasks?select=*&id=eq.X": the path below /rest/v1 (or /storage/v1, /functions/v1) and
