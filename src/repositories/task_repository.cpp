@@ -38,9 +38,15 @@ QCoro::Task<void> syncIssue(std::shared_ptr<GitHubRepositoring> github, QUuid ta
     co_await github->syncIssueStatus(taskId, status);
 }
 
-// A term's text inside a double-quoted filter value.
+// A term as a double-quoted filter value matching it anywhere as plain text: the pattern's own
+// wildcard and escape characters are escaped first, then the quoting's.
 QString quotedPattern(const QString& term) {
-    QString escaped = term;
+    QString escaped;
+    escaped.reserve(term.size() + 8);
+    for (const QChar c : term) {
+        if (c == u'\\' || c == u'%' || c == u'_') escaped += u'\\';
+        escaped += c;
+    }
     escaped.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
     return u"\"*"_s + escaped + u"*\""_s;
 }
