@@ -1,5 +1,6 @@
 #include "repositories/repository_support.h"
 
+#include "backend/supabase_client.h"
 #include "foundation/notification_center.h"
 #include "stores/local_writes.h"
 
@@ -24,6 +25,10 @@ void postTaskChanged(const QUuid& taskId) {
 }
 
 void countLocalWrite() { LocalWrites::shared().countChange(); }
+
+QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QString column, QUuid id) {
+    co_await client.from(table).delete_().eq(column, id).returning(PostgrestBuilder::Returning::representation).execute();
+}
 
 namespace {
 QCoro::Task<void> dropFailure(QCoro::Task<void> task) {

@@ -8,12 +8,16 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 #include "backend/postgrest_builder.h"
 #include "foundation/json_coding.h"
 
 namespace velmora {
+
+class SupabaseClient;
 
 // The values of an `in` filter, in order, duplicates kept (UUIDs upper-case).
 QList<FilterValue> uuidFilterValues(const QList<QUuid>& ids);
@@ -41,6 +45,17 @@ QJsonArray bodiesOf(const QList<T>& records) {
     for (const T& record : records) array.append(bodyOf(record));
     return array;
 }
+
+// The first row the query finds (it is limited to one), or none.
+template <class T>
+QCoro::Task<std::optional<T>> firstRow(PostgrestBuilder query) {
+    const QList<T> rows = co_await query.limit(1).decode<QList<T>>();
+    if (rows.isEmpty()) co_return std::nullopt;
+    co_return rows.first();
+}
+
+// Deletes the rows whose column holds the id, asking for them back without reading them.
+QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QString column, QUuid id);
 
 // Runs the task to its end without anyone waiting for it; whatever it throws is dropped.
 void runInBackground(QCoro::Task<void>&& task);

@@ -17,7 +17,6 @@ namespace velmora {
 
 namespace {
 
-using Returning = PostgrestBuilder::Returning;
 
 // The link's own columns, written by a create (`owner` set) and an update (`owner` only when
 // the draft names one, so the stored owner stays otherwise).
@@ -150,13 +149,7 @@ QCoro::Task<QList<BookingLink>> SupabaseSchedulingRepository::fetchOwnerLinks(QU
 
 QCoro::Task<std::optional<BookingLink>> SupabaseSchedulingRepository::fetchLink(QUuid linkId) {
     try {
-        const QList<BookingLink> links = co_await client_.from(u"booking_links"_s)
-                                             .select(linkColumns())
-                                             .eq(u"id"_s, linkId)
-                                             .limit(1)
-                                             .decode<QList<BookingLink>>();
-        if (links.isEmpty()) co_return std::nullopt;
-        co_return links.first();
+        co_return co_await firstRow<BookingLink>(client_.from(u"booking_links"_s).select(linkColumns()).eq(u"id"_s, linkId));
     } catch (...) {
         throw AppError::fromCurrent();
     }
@@ -206,11 +199,7 @@ QCoro::Task<BookingLink> SupabaseSchedulingRepository::setLinkActive(QUuid linkI
 
 QCoro::Task<void> SupabaseSchedulingRepository::deleteLink(QUuid linkId) {
     try {
-        co_await client_.from(u"booking_links"_s)
-            .delete_()
-            .eq(u"id"_s, linkId)
-            .returning(Returning::representation)
-            .execute();
+        co_await deleteRows(client_, u"booking_links"_s, u"id"_s, linkId);
     } catch (...) {
         throw AppError::fromCurrent();
     }
@@ -258,11 +247,7 @@ QCoro::Task<QHash<QUuid, QList<QUuid>>> SupabaseSchedulingRepository::fetchHostI
 
 QCoro::Task<void> SupabaseSchedulingRepository::saveHosts(QList<BookingLinkHost> hosts, QUuid linkId) {
     try {
-        co_await client_.from(u"booking_link_participants"_s)
-            .delete_()
-            .eq(u"booking_link_id"_s, linkId)
-            .returning(Returning::representation)
-            .execute();
+        co_await deleteRows(client_, u"booking_link_participants"_s, u"booking_link_id"_s, linkId);
         if (hosts.isEmpty()) co_return;
         QList<ParticipantRow> rows;
         rows.reserve(hosts.size());
@@ -305,13 +290,7 @@ QCoro::Task<QList<Booking>> SupabaseSchedulingRepository::fetchWorkspaceBookings
 
 QCoro::Task<std::optional<Booking>> SupabaseSchedulingRepository::fetchBooking(QUuid bookingId) {
     try {
-        const QList<Booking> bookings = co_await client_.from(u"bookings"_s)
-                                            .select(bookingColumns())
-                                            .eq(u"id"_s, bookingId)
-                                            .limit(1)
-                                            .decode<QList<Booking>>();
-        if (bookings.isEmpty()) co_return std::nullopt;
-        co_return bookings.first();
+        co_return co_await firstRow<Booking>(client_.from(u"bookings"_s).select(bookingColumns()).eq(u"id"_s, bookingId));
     } catch (...) {
         throw AppError::fromCurrent();
     }
@@ -372,11 +351,7 @@ QCoro::Task<QList<AvailabilityRule>> SupabaseSchedulingRepository::fetchAvailabi
 
 QCoro::Task<void> SupabaseSchedulingRepository::saveAvailabilityRules(QList<AvailabilityRule> rules, QUuid userId) {
     try {
-        co_await client_.from(u"availability_rules"_s)
-            .delete_()
-            .eq(u"user_id"_s, userId)
-            .returning(Returning::representation)
-            .execute();
+        co_await deleteRows(client_, u"availability_rules"_s, u"user_id"_s, userId);
         if (rules.isEmpty()) co_return;
         co_await client_.from(u"availability_rules"_s).insert(bodiesOf(rules)).execute();
     } catch (...) {
@@ -411,11 +386,7 @@ QCoro::Task<AvailabilityOverride> SupabaseSchedulingRepository::addOverride(Avai
 
 QCoro::Task<void> SupabaseSchedulingRepository::deleteOverride(QUuid overrideId) {
     try {
-        co_await client_.from(u"availability_overrides"_s)
-            .delete_()
-            .eq(u"id"_s, overrideId)
-            .returning(Returning::representation)
-            .execute();
+        co_await deleteRows(client_, u"availability_overrides"_s, u"id"_s, overrideId);
     } catch (...) {
         throw AppError::fromCurrent();
     }

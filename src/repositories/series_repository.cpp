@@ -46,6 +46,16 @@ QJsonValue orNull(const std::optional<qint64>& number) {
 
 }  // namespace
 
+// Done occurrences stay as the series' history.
+QCoro::Task<void> SupabaseSeriesRepository::deleteOpenOccurrences(QUuid seriesId) {
+    co_await client_.from(u"tasks"_s)
+        .delete_()
+        .eq(u"series_id"_s, seriesId)
+        .neq(u"status"_s, u"done"_s)
+        .returning(Returning::representation)
+        .execute();
+}
+
 QJsonObject SupabaseSeriesRepository::seriesRuleFields(const RecurrenceRule& rule) {
     const DayFormatter& days = utcDayFormatter();
     QJsonValue byWeekday = QJsonValue::Null;
@@ -124,12 +134,7 @@ QCoro::Task<TaskSeries> SupabaseSeriesRepository::updateSeriesRule(RecurrenceRul
                                 .returning(Returning::representation)
                                 .single()
                                 .decode<TaskSeries>();
-        co_await client_.from(u"tasks"_s)
-            .delete_()
-            .eq(u"series_id"_s, seriesId)
-            .neq(u"status"_s, u"done"_s)
-            .returning(Returning::representation)
-            .execute();
+        co_await deleteOpenOccurrences(seriesId);
         const QJsonObject params{{u"p_series_id"_s, uuidUpper(seriesId)}};
         co_await client_.rpc(u"ensure_next_occurrence"_s, params).execute();
         co_return series;
@@ -142,12 +147,7 @@ QCoro::Task<void> SupabaseSeriesRepository::endSeries(QUuid seriesId) {
     try {
         const QJsonObject body{{u"active"_s, false}};
         co_await client_.from(u"task_series"_s).update(body).eq(u"id"_s, seriesId).returning(Returning::representation).execute();
-        co_await client_.from(u"tasks"_s)
-            .delete_()
-            .eq(u"series_id"_s, seriesId)
-            .neq(u"status"_s, u"done"_s)
-            .returning(Returning::representation)
-            .execute();
+        co_await deleteOpenOccurrences(seriesId);
     } catch (...) {
         throw AppError::fromCurrent();
     }

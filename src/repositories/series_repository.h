@@ -48,6 +48,8 @@ public:
     static QJsonObject seriesRuleFields(const RecurrenceRule& rule);
 
 private:
+    QCoro::Task<void> deleteOpenOccurrences(QUuid seriesId);
+
     SupabaseClient& client_;
 };
 

@@ -19,13 +19,8 @@ const QString& SupabaseSettingsRepository::prefsColumns() {
 
 QCoro::Task<std::optional<NotificationPrefs>> SupabaseSettingsRepository::fetchNotificationPrefs(QUuid userId) {
     try {
-        const QList<NotificationPrefs> rows = co_await client_.from(u"notification_prefs"_s)
-                                                  .select(prefsColumns())
-                                                  .eq(u"user_id"_s, userId)
-                                                  .limit(1)
-                                                  .decode<QList<NotificationPrefs>>();
-        if (rows.isEmpty()) co_return std::nullopt;
-        co_return rows.first();
+        co_return co_await firstRow<NotificationPrefs>(
+            client_.from(u"notification_prefs"_s).select(prefsColumns()).eq(u"user_id"_s, userId));
     } catch (...) {
         throw AppError::fromCurrent();
     }

@@ -131,7 +131,7 @@ QCoro::Task<void> SupabaseTaskDetailRepository::addDependency(QUuid taskId, QUui
 
 QCoro::Task<void> SupabaseTaskDetailRepository::deleteDependency(QUuid linkId) {
     try {
-        co_await deleteRows(u"task_dependencies"_s, u"id"_s, linkId);
+        co_await deleteRows(client_, u"task_dependencies"_s, u"id"_s, linkId);
     } catch (...) {
         throw AppError::fromCurrent();
     }
@@ -224,7 +224,7 @@ QCoro::Task<void> SupabaseTaskDetailRepository::deleteAttachment(TaskAttachment 
 
 QCoro::Task<void> SupabaseTaskDetailRepository::deleteAttachmentRow(QUuid attachmentId) {
     try {
-        co_await deleteRows(u"task_attachments"_s, u"id"_s, attachmentId);
+        co_await deleteRows(client_, u"task_attachments"_s, u"id"_s, attachmentId);
     } catch (...) {
         throw AppError::fromCurrent();
     }
@@ -234,13 +234,7 @@ QCoro::Task<void> SupabaseTaskDetailRepository::deleteAttachmentRow(QUuid attach
 
 QCoro::Task<std::optional<TaskEmailContext>> SupabaseTaskDetailRepository::fetchEmailContext(QUuid taskId) {
     try {
-        const QList<TaskEmailContext> rows = co_await client_.from(u"task_email_context"_s)
-                                                 .select()
-                                                 .eq(u"task_id"_s, taskId)
-                                                 .limit(1)
-                                                 .decode<QList<TaskEmailContext>>();
-        if (rows.isEmpty()) co_return std::nullopt;
-        co_return rows.first();
+        co_return co_await firstRow<TaskEmailContext>(client_.from(u"task_email_context"_s).select().eq(u"task_id"_s, taskId));
     } catch (...) {
         throw AppError::fromCurrent();
     }

@@ -52,10 +52,6 @@ void WatcherInsert::toJson(JsonOut& out) const {
     out.writeIfPresent("created_by"_L1, createdBy);
 }
 
-QCoro::Task<void> SupabaseTaskDetailRepository::deleteRows(QString table, QString column, QUuid id) {
-    co_await client_.from(table).delete_().eq(column, id).returning(Returning::representation).execute();
-}
-
 // ---- checklist --------------------------------------------------------------------------
 
 QCoro::Task<QList<ChecklistItem>> SupabaseTaskDetailRepository::fetchChecklist(QUuid taskId) {
@@ -112,7 +108,7 @@ QCoro::Task<ChecklistItem> SupabaseTaskDetailRepository::setChecklistItemComplet
 
 QCoro::Task<void> SupabaseTaskDetailRepository::deleteChecklistItem(QUuid itemId) {
     try {
-        co_await deleteRows(u"checklist_items"_s, u"id"_s, itemId);
+        co_await deleteRows(client_, u"checklist_items"_s, u"id"_s, itemId);
     } catch (...) {
         throw AppError::fromCurrent();
     }
@@ -161,7 +157,7 @@ QCoro::Task<TaskComment> SupabaseTaskDetailRepository::editComment(QUuid comment
 
 QCoro::Task<void> SupabaseTaskDetailRepository::deleteComment(QUuid commentId) {
     try {
-        co_await deleteRows(u"task_comments"_s, u"id"_s, commentId);
+        co_await deleteRows(client_, u"task_comments"_s, u"id"_s, commentId);
     } catch (...) {
         throw AppError::fromCurrent();
     }

@@ -152,9 +152,6 @@ public:
     static std::optional<QString> storedObjectPath(const QString& fileUrl);
 
 private:
-    // A delete whose answer is not read.
-    QCoro::Task<void> deleteRows(QString table, QString column, QUuid id);
-
     SupabaseClient& client_;
 };
 

@@ -144,11 +144,7 @@ QCoro::Task<ProjectTemplate> SupabaseTemplateRepository::updateTemplate(Template
 
 QCoro::Task<void> SupabaseTemplateRepository::deleteTemplate(QUuid templateId) {
     try {
-        co_await client_.from(u"project_templates"_s)
-            .delete_()
-            .eq(u"id"_s, templateId)
-            .returning(Returning::representation)
-            .execute();
+        co_await deleteRows(client_, u"project_templates"_s, u"id"_s, templateId);
     } catch (...) {
         throw AppError::fromCurrent();
     }

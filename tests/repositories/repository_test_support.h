@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/app_error.h"
+#include "repositories/repository_checks.h"
 #include "backend/backend_test_support.h"
 #include "foundation/clock.h"
 #include "foundation/uuid_text.h"
@@ -18,9 +19,6 @@
 #include "stores/queued_statuses.h"
 #include "support/async_runner.h"
 #include "support/test_support.h"
-
-// Readable failures: texts print as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace velmora::test {
 
@@ -63,31 +61,6 @@ inline QByteArray idRows(const QList<QUuid>& ids) {
     QJsonArray rows;
     for (const QUuid& id : ids) rows.append(QJsonObject{{QStringLiteral("id"), uuidUpper(id)}});
     return QJsonDocument(rows).toJson(QJsonDocument::Compact);
-}
-
-// Every task-changed post while it lives, in order.
-struct TaskChangedPosts {
-    QObject context;
-    QList<QUuid> ids;
-    TaskChangedPosts() {
-        NotificationCenter::defaultCenter().observe(notifications::velmoraTaskChanged, &context,
-                                                    [this](const Notification& n) { ids.append(n.object.toUuid()); });
-    }
-};
-
-// The AppError a task throws.
-template <class T>
-AppError failureOf(QCoro::Task<T>&& task) {
-    try {
-        finish(std::move(task));
-    } catch (const AppError& error) {
-        return error;
-    } catch (...) {
-        ADD_FAILURE() << "threw something other than AppError";
-        return AppError::unknown(std::current_exception());
-    }
-    ADD_FAILURE() << "did not fail";
-    return AppError::server(QString());
 }
 
 struct RepositoryHarness : ::testing::Test {

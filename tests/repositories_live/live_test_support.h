@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "backend/app_error.h"
+#include "repositories/repository_checks.h"
 #include "backend/http_transport.h"
 #include "backend/supabase_client.h"
 #include "backend/testing/fixed_access_token.h"
@@ -20,8 +21,6 @@
 #include "stores/queued_statuses.h"
 #include "support/async_runner.h"
 #include "support/local_backend.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace velmora::test {
 
@@ -68,30 +67,6 @@ inline void addMember(const Person& owner, const QString& workspaceId, const Per
     rest(owner.user.accessToken, "POST", QStringLiteral("/rest/v1/workspace_members"),
          QJsonObject{{QStringLiteral("workspace_id"), workspaceId}, {QStringLiteral("user_id"), member.user.id},
                      {QStringLiteral("role"), role}});
-}
-
-// Every task-changed post while it lives.
-struct TaskChangedPosts {
-    QObject context;
-    QList<QUuid> ids;
-    TaskChangedPosts() {
-        NotificationCenter::defaultCenter().observe(notifications::velmoraTaskChanged, &context,
-                                                    [this](const Notification& n) { ids.append(n.object.toUuid()); });
-    }
-};
-
-template <class T>
-AppError failureOf(QCoro::Task<T>&& task) {
-    try {
-        finish(std::move(task));
-    } catch (const AppError& error) {
-        return error;
-    } catch (...) {
-        ADD_FAILURE() << "threw something other than AppError";
-        return AppError::unknown(std::current_exception());
-    }
-    ADD_FAILURE() << "did not fail";
-    return AppError::server(QString());
 }
 
 // A fixture whose owner has a workspace with one project; the owner's bundle is current, so
