@@ -123,11 +123,11 @@ const QString& SupabaseSchedulingRepository::recordingColumns() {
 
 // ---- links ------------------------------------------------------------------------------
 
-QCoro::Task<QList<BookingLink>> SupabaseSchedulingRepository::fetchWorkspaceLinks(QUuid workspaceId) {
+QCoro::Task<QList<BookingLink>> SupabaseSchedulingRepository::linksWhere(QString column, QUuid id) {
     try {
         co_return co_await client_.from(u"booking_links"_s)
             .select(linkColumns())
-            .eq(u"workspace_id"_s, workspaceId)
+            .eq(column, id)
             .order(u"created_at"_s, false, false)
             .decode<QList<BookingLink>>();
     } catch (...) {
@@ -135,16 +135,12 @@ QCoro::Task<QList<BookingLink>> SupabaseSchedulingRepository::fetchWorkspaceLink
     }
 }
 
+QCoro::Task<QList<BookingLink>> SupabaseSchedulingRepository::fetchWorkspaceLinks(QUuid workspaceId) {
+    return linksWhere(u"workspace_id"_s, workspaceId);
+}
+
 QCoro::Task<QList<BookingLink>> SupabaseSchedulingRepository::fetchOwnerLinks(QUuid ownerId) {
-    try {
-        co_return co_await client_.from(u"booking_links"_s)
-            .select(linkColumns())
-            .eq(u"owner_id"_s, ownerId)
-            .order(u"created_at"_s, false, false)
-            .decode<QList<BookingLink>>();
-    } catch (...) {
-        throw AppError::fromCurrent();
-    }
+    return linksWhere(u"owner_id"_s, ownerId);
 }
 
 QCoro::Task<std::optional<BookingLink>> SupabaseSchedulingRepository::fetchLink(QUuid linkId) {

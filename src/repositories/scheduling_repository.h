@@ -108,6 +108,9 @@ public:
     static const QString& recordingColumns();
 
 private:
+    // Newest first.
+    QCoro::Task<QList<BookingLink>> linksWhere(QString column, QUuid id);
+
     SupabaseClient& client_;
     FunctionsInvoker functions_;
 };
