@@ -104,8 +104,11 @@ TEST_F(SchedulingTest, HostsAreReplacedWholeWithWeightsNeverBelowZero) {
 
     rc.transport->clear();
     test::finish(scheduling().saveHosts({{owner, -3}, {other, 0}, {space, 2}}, link));
-    EXPECT_EQ(lines(), (QStringList{u"DELETE booking_link_participants?booking_link_id=eq."_s + uuidUpper(link),
-                                    u"POST booking_link_participants"_s}));
+    ASSERT_EQ(requests().size(), 2);
+    EXPECT_EQ(lines()[0], u"DELETE booking_link_participants?booking_link_id=eq."_s + uuidUpper(link));
+    // One insert of every row (its query names the columns, the client's business).
+    EXPECT_EQ(requests()[1].method, "POST");
+    EXPECT_EQ(requests()[1].url.path(), u"/rest/v1/booking_link_participants"_s);
     const QJsonArray rows = test::bodyOf(requests()[1]).toArray();
     ASSERT_EQ(rows.size(), 3);
     const QList<qint64> weights{0, 0, 2};
