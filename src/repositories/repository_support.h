@@ -3,6 +3,7 @@
 // header, the in-app post of a changed task, the local-write count, request bodies from
 // records, and follow-ups that run on after an operation has returned.
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>

@@ -204,7 +204,7 @@ QCoro::Task<TaskItem> SupabaseTaskRepository::createTask(TaskInsert insert) {
                                     .decode<TaskItem>();
         // Counted only now: a failed insert left nothing that a cached screen could miss.
         countLocalWrite();
-        runInBackground(fileIssue(Repositories::current().github, stored.id));
+        if (auto github = Repositories::current().github) runInBackground(fileIssue(std::move(github), stored.id));
         co_return stored;
     } catch (...) {
         throw AppError::fromCurrent();
@@ -230,7 +230,7 @@ QCoro::Task<TaskItem> SupabaseTaskRepository::setStatus(TaskStatus status, QUuid
         const QJsonObject body{{u"status"_s, QString(rawValue(status))}};
         TaskItem stored = co_await patchTask(body, taskId, false);
         co_await PendingWrites::shared().settle(taskId, startedAt);
-        runInBackground(syncIssue(Repositories::current().github, taskId, status));
+        if (auto github = Repositories::current().github) runInBackground(syncIssue(std::move(github), taskId, status));
         postTaskChanged(taskId);
         co_return stored;
     } catch (...) {
