@@ -37,6 +37,9 @@ FunctionsService::FunctionsService(ServerContext& context) : context_(context) {
     add(u"send-email"_s, [this](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
         return sendEmail(role, body);
     });
+    add(u"public-booking"_s, [this](const HttpRequest&, const RequestRole&, const QJsonObject& body) {
+        return publicBooking(body);
+    });
     addStreaming(QString::fromLatin1(kEchoStream), [](const HttpRequest&, const RequestRole&, const QJsonObject& body,
                                                       QHttpServerResponder& responder) {
         responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
@@ -108,6 +111,25 @@ HttpResponse FunctionsService::sendEmail(const RequestRole& role, const QJsonObj
 
     if (!appendToOutbox(context_.config, context_.jwt.now(), role.claims.value(u"sub"_s).toString(role.role), body))
         return functionError(500, u"The outbox cannot be written"_s);
+    return HttpResponse::json(200, QJsonObject{{u"ok"_s, true}});
+}
+
+// The public booking page's function. Locally it only calls bookings off: the cancel token is
+// the guest's key, so whoever holds it may cancel, signed in or not.
+HttpResponse FunctionsService::publicBooking(const QJsonObject& body) {
+    const QString action = body.value(u"action"_s).toString();
+    if (action != u"cancel-booking"_s) return functionError(400, u"Unknown action: "_s + action);
+    const QJsonValue token = body.value(u"cancel_token"_s);
+    if (!token.isString() || token.toString().isEmpty()) return functionError(400, u"cancel_token is required"_s);
+    const RequestRole service{u"service_role"_s, QJsonObject{{u"role"_s, u"service_role"_s}}};
+    const bool cancelled = context_.database.transactionAs(service, [&](Database& db) {
+        const SqlResult booking = db.exec(
+            u"update public.bookings set status = 'cancelled' where cancel_token = $1 returning id"_s, {token.toString()});
+        if (booking.rowCount() == 0) return false;
+        db.exec(u"delete from public.calendar_events where booking_id = $1::uuid"_s, {booking.text(0, 0)});
+        return true;
+    });
+    if (!cancelled) return functionError(404, u"Booking not found"_s);
     return HttpResponse::json(200, QJsonObject{{u"ok"_s, true}});
 }
 

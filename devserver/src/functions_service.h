@@ -35,6 +35,7 @@ public:
 
 private:
     HttpResponse sendEmail(const RequestRole& role, const QJsonObject& body);
+    HttpResponse publicBooking(const QJsonObject& body);
     QString functionName(const HttpRequest& request) const;
 
     ServerContext& context_;

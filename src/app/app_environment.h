@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/neighbours/repositories.h"
+#include "repositories/repositories.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "app/neighbours/natural_task_parse.h"
-#include "app/neighbours/repositories.h"
+#include "repositories/repositories.h"
 #include "app/neighbours/widget_snapshot.h"
 #include "backend/app_error.h"
 #include "bridge/widget_bridge.h"
@@ -149,7 +149,7 @@ QCoro::Task<void> SystemCapture::captureFiles(QList<QUrl> files) {
         if (reader.open(QIODevice::ReadOnly)) {
             QByteArray bytes = reader.readAll();
             try {
-                co_await Repositories::current().taskDetail->uploadAttachment(*task, file.fileName(), std::move(bytes),
+                co_await Repositories::current().taskDetail->uploadAttachment(task->id, file.fileName(), std::move(bytes),
                                                                              createdBy);
             } catch (...) {
                 // The task stands without its file.

@@ -6,7 +6,7 @@
 #include "app/app_environment.h"
 #include "app/capture_coordinator.h"
 #include "app/neighbours/app_stores.h"
-#include "app/neighbours/repositories.h"
+#include "repositories/repositories.h"
 #include "app/neighbours/shell_services.h"
 #include "app/session_store.h"
 #include "foundation/enum_table.h"

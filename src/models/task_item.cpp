@@ -141,10 +141,14 @@ const QString& TaskItem::listColumns() {
     return columns;
 }
 
+const QString& TaskItem::assigneeColumns() {
+    static const QString columns =
+        u"id, task_id, user_id, assigned_by, assigned_at, profile:profiles!user_id(id, email, full_name, avatar_url, avatar_ring, kind)"_s;
+    return columns;
+}
+
 const QString& TaskItem::selectWithAssignees() {
-    static const QString select = listColumns() + u", assignees:task_assignees("_s
-        + u"id, task_id, user_id, assigned_by, assigned_at, profile:profiles!user_id(id, email, full_name, avatar_url, avatar_ring, kind)"_s
-        + u")"_s;
+    static const QString select = listColumns() + u", assignees:task_assignees("_s + assigneeColumns() + u")"_s;
     return select;
 }
 

@@ -88,6 +88,8 @@ struct TaskItem {
 
     // Every column but the rich note, for list reads.
     static const QString& listColumns();
+    // An assignee row with a reduced profile, as list reads embed it.
+    static const QString& assigneeColumns();
     // The list columns plus each task's assignee rows with a reduced profile.
     static const QString& selectWithAssignees();
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/neighbours/repositories.h"
+#include "repositories/repositories.h"
 #include "app/neighbours/widget_snapshot.h"
 #include "app/system_capture.h"
 #include "backend/testing/fixed_access_token.h"

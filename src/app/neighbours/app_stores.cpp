@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/neighbours/focus_services.h"
-#include "app/neighbours/repositories.h"
+#include "repositories/repositories.h"
 #include "backend/app_error.h"
 #include "foundation/clock.h"
 #include "foundation/notification_center.h"

@@ -15,7 +15,8 @@ void RecordingTransport::enqueueStream(StreamReply reply) { queue_.push_back(std
 QCoro::Task<HttpResponse> RecordingTransport::send(HttpRequest request, CancellationToken cancel) {
     cancel.throwIfCancelled();
     requests_.append(std::move(request));
-    if (queue_.empty()) co_return fallback_;
+    // A copy: co_return of a member moves out of it, and the fallback answers every later request too.
+    if (queue_.empty()) co_return HttpResponse(fallback_);
     Outcome outcome = std::move(queue_.front());
     queue_.pop_front();
     if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;

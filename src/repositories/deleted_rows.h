@@ -1,0 +1,21 @@
+#pragma once
+// Proof that a delete (or a write that must touch rows) really reached a row: the request asks
+// for the ids back, and an empty answer means the row was missing or not the caller's.
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include "models/coding_extras.h"
+
+namespace velmora::DeletedRows {
+
+struct Row {
+    QUuid id;
+
+    static Row fromJson(const JsonIn& in);
+};
+
+// Throws AppError::server("That <noun> was not yours to delete.") when no row came back.
+void ensureDeleted(const QList<Row>& rows, const QString& noun);
+
+}  // namespace velmora::DeletedRows

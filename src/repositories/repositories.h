@@ -1,0 +1,48 @@
+#pragma once
+// The bundle carrying one instance of every shared repository to screens, stores and view
+// models, each behind its interface so a test or another backend can stand in. The app builds
+// it once on the shared client and publishes it as current(); code without an environment
+// (background follow-ups, services without a screen) reads current().
+#include <memory>
+
+#include "repositories/github_repository.h"
+#include "repositories/later_repositories.h"
+#include "repositories/scheduling_repository.h"
+#include "repositories/series_repository.h"
+#include "repositories/settings_repository.h"
+#include "repositories/task_detail_repository.h"
+#include "repositories/task_repository.h"
+#include "repositories/template_repository.h"
+#include "repositories/workspace_repository.h"
+
+namespace velmora {
+
+class SupabaseClient;
+
+// Copying the bundle shares the repository objects.
+struct Repositories {
+    std::shared_ptr<TaskRepositoring> task;
+    std::shared_ptr<TaskDetailRepositoring> taskDetail;
+    std::shared_ptr<ProjectRepositoring> project;
+    std::shared_ptr<WorkspaceRepositoring> workspace;
+    std::shared_ptr<CalendarRepositoring> calendar;
+    std::shared_ptr<SchedulingRepositoring> scheduling;
+    std::shared_ptr<SettingsRepositoring> settings;
+    std::shared_ptr<NotificationRepositoring> notifications;
+    std::shared_ptr<SeriesRepositoring> series;
+    std::shared_ptr<TemplateRepositoring> templates;
+    std::shared_ptr<IntegrationsRepositoring> integrations;
+    std::shared_ptr<GitHubRepositoring> github;
+
+    // Every repository on the given client (edge functions through an invoker on it too).
+    static Repositories on(SupabaseClient& client);
+    // On the one backend client, built on first use.
+    static const Repositories& live();
+    // The process-wide bundle for code without an environment; starts as live().
+    static Repositories& current();
+    static void setCurrent(const Repositories& bundle);
+    // Back to live() on the next use.
+    static void resetCurrent();
+};
+
+}  // namespace velmora
