@@ -5,21 +5,47 @@
 #include <mutex>
 
 namespace velmora::Rx {
+using namespace Qt::StringLiterals;
+
+namespace {
+struct Storage {
+    std::mutex lock;
+    QHash<QString, QRegularExpression> entries;
+};
+
+Storage& shared() {
+    static Storage storage;
+    return storage;
+}
+
+QString keyOf(const QString& pattern, QRegularExpression::PatternOptions options) {
+    return QString::number(options.toInt()) + u'|' + pattern;
+}
+}  // namespace
 
 std::optional<QRegularExpression> Cache::regex(const QString& pattern, QRegularExpression::PatternOptions options) {
-    static std::mutex lock;
-    static QHash<QPair<QString, int>, std::optional<QRegularExpression>> compiled;
-    const QPair<QString, int> key{pattern, int(options)};
-    const std::lock_guard guard(lock);
-    if (const auto found = compiled.constFind(key); found != compiled.cend()) return *found;
-    QRegularExpression expression(pattern, options);
-    std::optional<QRegularExpression> entry;
-    if (expression.isValid()) {
-        expression.optimize();
-        entry = expression;
-    }
-    compiled.insert(key, entry);
-    return entry;
+    const QString key = keyOf(pattern, options);
+    Storage& storage = shared();
+    const std::lock_guard guard(storage.lock);
+    if (const auto found = storage.entries.constFind(key); found != storage.entries.cend()) return *found;
+    QRegularExpression expression(u"(*ANY)"_s + pattern, options | QRegularExpression::UseUnicodePropertiesOption);
+    if (!expression.isValid()) return std::nullopt;
+    expression.optimize();
+    storage.entries.insert(key, expression);
+    return expression;
+}
+
+bool Cache::contains(const QString& pattern, QRegularExpression::PatternOptions options) {
+    Storage& storage = shared();
+    const std::lock_guard guard(storage.lock);
+    return storage.entries.contains(keyOf(pattern, options));
+}
+
+std::optional<QString> group(const QRegularExpressionMatch& match, int number, const QString& text) {
+    if (number < 0 || number > match.regularExpression().captureCount()) return std::nullopt;
+    const qsizetype start = match.capturedStart(number);
+    if (start < 0) return std::nullopt;
+    return text.mid(start, match.capturedEnd(number) - start);
 }
 
 }  // namespace velmora::Rx
