@@ -181,7 +181,8 @@ QString cutOut(const QList<TextRange>& ranges, const QString& text) {
     qint64 cursor = 0;
     for (const TextRange& range : sorted) {
         const qint64 start = std::min(range.start, length);
-        const qint64 end = std::clamp<qint64>(range.end, 0, length);
+        // A range ending before its start cuts nothing rather than repeating the text between.
+        const qint64 end = std::max(std::clamp<qint64>(range.end, 0, length), start);
         if (cursor < start) output += QStringView(text).mid(cursor, start - cursor);
         cursor = std::max(cursor, end);
     }
