@@ -8,9 +8,16 @@ namespace velmora::Rx {
 using namespace Qt::StringLiterals;
 
 namespace {
+// Longer patterns (the phrase lists of hundreds of alternatives) are matched by the interpreter:
+// compiling them to machine code costs milliseconds on first use, far more than it saves on
+// sentences of one line.
+constexpr qsizetype kLongPattern = 1000;
+
+// Entries by options, then by pattern: the same key as "options|pattern", found without building
+// that text on every lookup.
 struct Storage {
     std::mutex lock;
-    QHash<QString, QRegularExpression> entries;
+    QHash<int, QHash<QString, QRegularExpression>> entries;
 };
 
 Storage& shared() {
@@ -18,27 +25,26 @@ Storage& shared() {
     return storage;
 }
 
-QString keyOf(const QString& pattern, QRegularExpression::PatternOptions options) {
-    return QString::number(options.toInt()) + u'|' + pattern;
-}
 }  // namespace
 
 std::optional<QRegularExpression> Cache::regex(const QString& pattern, QRegularExpression::PatternOptions options) {
-    const QString key = keyOf(pattern, options);
     Storage& storage = shared();
     const std::lock_guard guard(storage.lock);
-    if (const auto found = storage.entries.constFind(key); found != storage.entries.cend()) return *found;
-    QRegularExpression expression(u"(*ANY)"_s + pattern, options | QRegularExpression::UseUnicodePropertiesOption);
+    QHash<QString, QRegularExpression>& compiled = storage.entries[options.toInt()];
+    if (const auto found = compiled.constFind(pattern); found != compiled.cend()) return *found;
+    QRegularExpression expression(u"(*ANY)"_s + (pattern.size() > kLongPattern ? u"(*NO_JIT)"_s : QString()) + pattern,
+                                  options | QRegularExpression::UseUnicodePropertiesOption);
     if (!expression.isValid()) return std::nullopt;
     expression.optimize();
-    storage.entries.insert(key, expression);
+    compiled.insert(pattern, expression);
     return expression;
 }
 
 bool Cache::contains(const QString& pattern, QRegularExpression::PatternOptions options) {
     Storage& storage = shared();
     const std::lock_guard guard(storage.lock);
-    return storage.entries.contains(keyOf(pattern, options));
+    const auto compiled = storage.entries.constFind(options.toInt());
+    return compiled != storage.entries.cend() && compiled->contains(pattern);
 }
 
 std::optional<QString> group(const QRegularExpressionMatch& match, int number, const QString& text) {

@@ -225,20 +225,28 @@ QString labelPattern(const char* locale) {
     return QString(reinterpret_cast<const QChar*>(best.getBuffer()), best.length());
 }
 
+const QString& englishPattern() {
+    static const QString pattern = labelPattern("en_US");
+    return pattern;
+}
+
+const QString& italianPattern() {
+    static const QString pattern = labelPattern("it_IT");
+    return pattern;
+}
+
 // Formats a wall-clock date and time with one locale's label pattern. The wall time is handed to
 // ICU as if it were UTC, so ICU never needs to know the calendar's zone.
 QString formatDay(const QDateTime& wall, DetectedLang lang) {
     struct Formatter {
         std::unique_ptr<icu::SimpleDateFormat> format;
     };
-    static const QString english = labelPattern("en_US");
-    static const QString italian = labelPattern("it_IT");
     // Formatters are not safe to share between threads; each thread keeps its own pair.
     thread_local Formatter formatters[2];
     Formatter& formatter = formatters[lang == DetectedLang::en ? 0 : 1];
     if (!formatter.format) {
         UErrorCode status = U_ZERO_ERROR;
-        const QString& pattern = lang == DetectedLang::en ? english : italian;
+        const QString pattern = lang == DetectedLang::en ? englishPattern() : italianPattern();
         auto format = std::make_unique<icu::SimpleDateFormat>(
             icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size())),
             icu::Locale(lang == DetectedLang::en ? "en_US" : "it_IT"), status);

@@ -24,8 +24,6 @@ std::optional<QRegularExpressionMatch> firstMatch(const QString& pattern, const 
     return match;
 }
 
-QString escapedKey(const QString& name) { return QRegularExpression::escape(foldedKey(name)); }
-
 bool overlapsAny(const TextRange& range, const QList<TextRange>& others) {
     return std::any_of(others.cbegin(), others.cend(), [&](const TextRange& other) { return other.overlaps(range); });
 }
@@ -34,20 +32,12 @@ ParsedAssignee assigneeOf(const MemberCandidate& candidate, bool withEmail = fal
     return {candidate.userId, candidate.name, candidate.nickname, withEmail ? candidate.email : std::nullopt};
 }
 
-// A candidate with its folded needle, folded once per call.
-struct Needle {
-    const MemberCandidate* candidate;
-    QString key;
-};
-
-QList<Needle> needlesOf(const QList<MemberCandidate>& candidates) {
-    QList<Needle> needles;
-    needles.reserve(candidates.size());
-    for (const MemberCandidate& candidate : candidates) needles.append({&candidate, foldedKey(candidate.needle)});
-    return needles;
+// The first match of a name's pattern. A name the text does not hold (compared without case)
+// cannot match, so most names never reach the pattern: the text and the names are folded.
+std::optional<QRegularExpressionMatch> nameMatch(const QString& key, const QString& pattern, const QString& text) {
+    if (!text.contains(key, Qt::CaseInsensitive)) return std::nullopt;
+    return firstMatch(pattern, text);
 }
-
-using Owners = QHash<QString, QSet<QUuid>>;
 
 bool isAsciiLetterOrDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -63,11 +53,15 @@ bool isMailboxGeneric(const QString& local) {
 }
 
 template <class Item>
-QList<Item> longestNameFirst(QList<Item> items) {
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return characterCount(a.name) > characterCount(b.name);
-    });
-    return items;
+QList<Item> longestNameFirst(const QList<Item>& items) {
+    QList<std::pair<qsizetype, qsizetype>> order;  // (length, index)
+    order.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) order.append({characterCount(items[i].name), i});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& entry : order) sorted.append(items[entry.second]);
+    return sorted;
 }
 }  // namespace
 
@@ -133,15 +127,20 @@ QList<MemberCandidate> memberCandidates(const QList<MemberLite>& members) {
         if (characterCount(fullName) >= 2) {
             add(fullName);
             const QString firstWord = fullName.split(u' ', Qt::SkipEmptyParts).value(0);
-            if (characterCount(firstWord) >= 2 && !canonicallyEqual(firstWord, fullName)) add(firstWord);
+            // The first word differs from the full name exactly when the name has a blank inside.
+            if (fullName.contains(u' ') && characterCount(firstWord) >= 2) add(firstWord);
         } else {
             for (const QString& needle : emailNeedles(member.email)) add(needle);
         }
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const MemberCandidate& a, const MemberCandidate& b) {
-        return characterCount(a.needle) > characterCount(b.needle);
-    });
-    return candidates;
+    QList<std::pair<qsizetype, qsizetype>> order;  // (length, index)
+    order.reserve(candidates.size());
+    for (qsizetype i = 0; i < candidates.size(); ++i) order.append({characterCount(candidates[i].needle), i});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<MemberCandidate> sorted;
+    sorted.reserve(candidates.size());
+    for (const auto& entry : order) sorted.append(std::move(candidates[entry.second]));
+    return sorted;
 }
 
 WorkspaceMatch findWorkspace(const QString& text, const QList<WorkspaceLite>& workspaces) {
@@ -150,55 +149,77 @@ WorkspaceMatch findWorkspace(const QString& text, const QList<WorkspaceLite>& wo
         if (!trimmedOfSpaces(workspace.name).isEmpty()) kept.append(workspace);
     }
     for (const WorkspaceLite& workspace : longestNameFirst(kept)) {
-        const auto match = firstMatch(
-            uR"re((?:^|\s)%)re"_s + escapedKey(trimmedOfSpaces(workspace.name)) + uR"re((?=[\s.,;:!?]|$))re"_s, text);
+        const QString key = foldedKey(trimmedOfSpaces(workspace.name));
+        const auto match =
+            nameMatch(key, uR"re((?:^|\s)%)re"_s + QRegularExpression::escape(key) + uR"re((?=[\s.,;:!?]|$))re"_s, text);
         if (match) return {ParsedWorkspace{workspace.id, workspace.name}, TextRange::of(*match)};
     }
     return {};
 }
 
-StickyMatch findStickyAssignee(const QString& text, const QList<MemberLite>& members) {
-    const QList<MemberCandidate> candidates = memberCandidates(members);
-    const QList<Needle> needles = needlesOf(candidates);
-    Owners owners;
-    for (const Needle& needle : needles) owners[needle.key].insert(needle.candidate->userId);
+CandidateIndex candidateIndex(const QList<MemberLite>& members) {
+    CandidateIndex index;
+    index.candidates = memberCandidates(members);
+    index.keys.reserve(index.candidates.size());
+    for (const MemberCandidate& candidate : index.candidates) index.keys.append(foldedKey(candidate.needle));
+    return index;
+}
 
-    std::optional<std::pair<const MemberCandidate*, TextRange>> best;
-    for (const Needle& needle : needles) {
-        if (owners.value(needle.key).size() > 1) continue;  // a name two members share makes nobody sticky
-        const auto match = firstMatch(uR"re(@@\s*\b)re"_s + QRegularExpression::escape(needle.key) + uR"re(\b)re"_s, text);
+QList<QUuid> CandidateIndex::owners(const QString& key, bool humansOnly) const {
+    QList<QUuid> members;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (keys[i] != key || (humansOnly && candidates[i].requiresAt)) continue;
+        if (!members.contains(candidates[i].userId)) members.append(candidates[i].userId);
+    }
+    return members;
+}
+
+StickyMatch findStickyAssignee(const QString& text, const QList<MemberLite>& members) {
+    return findStickyAssignee(text, candidateIndex(members));
+}
+
+StickyMatch findStickyAssignee(const QString& text, const CandidateIndex& index) {
+    if (!text.contains(u"@@"_s)) return {};
+    std::optional<std::pair<qsizetype, TextRange>> best;  // candidate index, range
+    for (qsizetype i = 0; i < index.candidates.size(); ++i) {
+        const QString& key = index.keys[i];
+        const auto match = nameMatch(key, uR"re(@@\s*\b)re"_s + QRegularExpression::escape(key) + uR"re(\b)re"_s, text);
         if (!match) continue;
+        if (index.owners(key).size() > 1) continue;  // a name two members share makes nobody sticky
         const TextRange range = TextRange::of(*match);
-        if (!best || range.start < best->second.start) best = std::pair(needle.candidate, range);
+        if (!best || range.start < best->second.start) best = std::pair(i, range);
     }
     if (!best) return {};
-    return {assigneeOf(*best->first), best->second};
+    return {assigneeOf(index.candidates[best->first]), best->second};
 }
 
 NotifyMatch findNotify(const QString& text, const QList<MemberLite>& members) {
+    return findNotify(text, candidateIndex(members));
+}
+
+NotifyMatch findNotify(const QString& text, const CandidateIndex& index) {
     NotifyMatch result;
-    if (text.isEmpty()) return result;
-    const QList<MemberCandidate> candidates = memberCandidates(members);
-    const QList<Needle> needles = needlesOf(candidates);
     QSet<QUuid> watching;
     const qsizetype length = text.size();
     for (qsizetype i = 0; i < length; ++i) {
         if (text[i] != u'*') continue;
         qsizetype p = i + 1;
         while (p < length && text[p] == u' ') ++p;
-        const Needle* matched = nullptr;
-        for (const Needle& needle : needles) {
-            const qsizetype end = p + needle.key.size();
-            if (needle.key.isEmpty() || end > length) continue;
-            if (QStringView(text).mid(p, needle.key.size()) != needle.key) continue;
+        std::optional<qsizetype> matched;
+        for (qsizetype c = 0; c < index.candidates.size(); ++c) {
+            const QString& key = index.keys[c];
+            const qsizetype end = p + key.size();
+            if (key.isEmpty() || end > length) continue;
+            if (QStringView(text).mid(p, key.size()) != key) continue;
             if (end < length && isAsciiLetterOrDigit(text[end])) continue;
-            matched = &needle;
+            matched = c;
             break;
         }
-        if (matched && !watching.contains(matched->candidate->userId)) {
-            watching.insert(matched->candidate->userId);
-            result.watchers.append(assigneeOf(*matched->candidate));
-            result.ranges.append({i, p + matched->key.size()});
+        if (matched && !watching.contains(index.candidates[*matched].userId)) {
+            const MemberCandidate& candidate = index.candidates[*matched];
+            watching.insert(candidate.userId);
+            result.watchers.append(assigneeOf(candidate));
+            result.ranges.append({i, p + index.keys[*matched].size()});
         } else {
             result.notifySelf = true;
             result.ranges.append({i, i + 1});
@@ -208,15 +229,10 @@ NotifyMatch findNotify(const QString& text, const QList<MemberLite>& members) {
 }
 
 AssigneeMatch findAssignees(const QString& text, const QList<MemberLite>& members, const QList<TextRange>& excluded) {
-    const QList<MemberCandidate> candidates = memberCandidates(members);
-    const QList<Needle> needles = needlesOf(candidates);
-    Owners everyone;
-    Owners humans;
-    for (const Needle& needle : needles) {
-        everyone[needle.key].insert(needle.candidate->userId);
-        if (!needle.candidate->requiresAt) humans[needle.key].insert(needle.candidate->userId);
-    }
+    return findAssignees(text, candidateIndex(members), excluded);
+}
 
+AssigneeMatch findAssignees(const QString& text, const CandidateIndex& index, const QList<TextRange>& excluded) {
     struct Assigned {
         ParsedAssignee person;
         qint64 position;
@@ -230,32 +246,32 @@ AssigneeMatch findAssignees(const QString& text, const QList<MemberLite>& member
     static const QString atLeadIn = uR"re(@\s*\b)re"_s;
     static const QString wordLeadIn =
         uR"re((?:(?:\b(?:per|a|ad|assegna(?:lo|la)?\s+a|for|to|assign(?:ed)?\s+to|remind)\s+)|@\s*)?\b)re"_s;
-    for (const Needle& needle : needles) {
-        const MemberCandidate& candidate = *needle.candidate;
+    for (qsizetype i = 0; i < index.candidates.size(); ++i) {
+        const MemberCandidate& candidate = index.candidates[i];
+        const QString& key = index.keys[i];
         if (assignedIds.contains(candidate.userId)) continue;
-        const QString pattern = (candidate.requiresAt ? atLeadIn : wordLeadIn) + QRegularExpression::escape(needle.key) +
-                                uR"re(\b)re"_s;
-        const auto match = firstMatch(pattern, text);
+        const QString pattern =
+            (candidate.requiresAt ? atLeadIn : wordLeadIn) + QRegularExpression::escape(key) + uR"re(\b)re"_s;
+        const auto match = nameMatch(key, pattern, text);
         if (!match) continue;
         const TextRange range = TextRange::of(*match);
         if (overlapsAny(range, assignedRanges) || overlapsAny(range, ambiguousRanges) || overlapsAny(range, excluded))
             continue;
 
         // A plain mention is judged among the humans only: an AI member never makes it ambiguous.
-        const Owners& table = match->captured(0).contains(u'@') ? everyone : humans;
-        const QSet<QUuid> owners = table.value(needle.key);
+        const QList<QUuid> owners = index.owners(key, !match->captured(0).contains(u'@'));
         if (owners.size() >= 2) {
             QList<ParsedAssignee> collected;
             QSet<QUuid> collectedIds;
-            for (const Needle& other : needles) {
-                const QUuid& id = other.candidate->userId;
-                if (other.key != needle.key || !owners.contains(id) || collectedIds.contains(id) || assignedIds.contains(id))
+            for (qsizetype j = 0; j < index.candidates.size(); ++j) {
+                const QUuid& id = index.candidates[j].userId;
+                if (index.keys[j] != key || !owners.contains(id) || collectedIds.contains(id) || assignedIds.contains(id))
                     continue;
                 collectedIds.insert(id);
-                collected.append(assigneeOf(*other.candidate, true));
+                collected.append(assigneeOf(index.candidates[j], true));
             }
             if (collected.size() >= 2) {
-                ambiguous.append({titleCased(needle.key), collected});
+                ambiguous.append({titleCased(key), collected});
                 ambiguousRanges.append(range);
                 continue;
             }
@@ -282,7 +298,8 @@ ProjectMatch findProject(const QString& text, const QList<ProjectLite>& projects
     static const QString leadIn =
         uR"re((?:(?:\b(?:nel progetto|del progetto|progetto|in project|for project|project)\s+|#\s*))?#?\b)re"_s;
     for (const ProjectLite& project : longestNameFirst(kept)) {
-        const auto match = firstMatch(leadIn + escapedKey(trimmedOfSpaces(project.name)) + uR"re(\b)re"_s, text);
+        const QString key = foldedKey(trimmedOfSpaces(project.name));
+        const auto match = nameMatch(key, leadIn + QRegularExpression::escape(key) + uR"re(\b)re"_s, text);
         if (!match) continue;
         const TextRange range = TextRange::of(*match);
         if (overlapsAny(range, excluded)) continue;
@@ -293,8 +310,7 @@ ProjectMatch findProject(const QString& text, const QList<ProjectLite>& projects
 
 QStringList mentions(const QString& text, const QList<MemberLite>& members) {
     const QString prepared = preparedSentence(extractURLs(text).text);
-    QStringList keys;
-    for (const MemberCandidate& candidate : memberCandidates(members)) keys.append(foldedKey(candidate.needle));
+    const QStringList keys = candidateIndex(members).keys;
 
     QStringList handles;
     const auto handlePattern = Rx::Cache::regex(uR"re((?:^|\s)@@?\s*([a-z][a-z0-9_.'-]*))re"_s, kCaseInsensitive);
@@ -322,9 +338,9 @@ QSet<QUuid> namedMembers(const QString& text, const QList<MemberLite>& members) 
     QSet<QUuid> found;
     for (const MemberCandidate& candidate : memberCandidates(members)) {
         if (candidate.requiresAt || found.contains(candidate.userId)) continue;
-        const QString pattern =
-            uR"re((?<![\p{L}\d])@?)re"_s + escapedKey(candidate.needle) + uR"re((?![\p{L}\d]))re"_s;
-        if (firstMatch(pattern, folded)) found.insert(candidate.userId);
+        const QString key = foldedKey(candidate.needle);
+        const QString pattern = uR"re((?<![\p{L}\d])@?)re"_s + QRegularExpression::escape(key) + uR"re((?![\p{L}\d]))re"_s;
+        if (nameMatch(key, pattern, folded)) found.insert(candidate.userId);
     }
     return found;
 }

@@ -47,13 +47,28 @@ struct ProjectMatch {
 
 // Every searchable name of every member, longest needle first (stable).
 QList<MemberCandidate> memberCandidates(const QList<MemberLite>& members);
+
+// The member candidates with their folded needles: what the people finders work from. The reader
+// builds it once per sentence for all of them.
+struct CandidateIndex {
+    QList<MemberCandidate> candidates;
+    QStringList keys;  // the folded needle of each candidate
+
+    // The distinct members that have this folded needle (over the human candidates only, when
+    // humansOnly is set), in candidate order.
+    QList<QUuid> owners(const QString& key, bool humansOnly = false) const;
+};
+CandidateIndex candidateIndex(const QList<MemberLite>& members);
 // The names an e-mail's local part gives ("first.last42" gives "first last", "first", "last").
 QStringList emailNeedles(const QString& email);
 
 WorkspaceMatch findWorkspace(const QString& text, const QList<WorkspaceLite>& workspaces);
 StickyMatch findStickyAssignee(const QString& text, const QList<MemberLite>& members);
+StickyMatch findStickyAssignee(const QString& text, const CandidateIndex& index);
 NotifyMatch findNotify(const QString& text, const QList<MemberLite>& members);
+NotifyMatch findNotify(const QString& text, const CandidateIndex& index);
 AssigneeMatch findAssignees(const QString& text, const QList<MemberLite>& members, const QList<TextRange>& excluded);
+AssigneeMatch findAssignees(const QString& text, const CandidateIndex& index, const QList<TextRange>& excluded);
 ProjectMatch findProject(const QString& text, const QList<ProjectLite>& projects, const QList<TextRange>& excluded);
 
 // The "@" handles of a raw sentence that match no member, title-cased, each once, in order.

@@ -66,30 +66,31 @@ NaturalTaskResult readSentence(const QString& text, const ParseOptions& options,
     result.workspace = workspace.workspace;
     if (workspace.range) cuts.append(*workspace.range);
 
-    const StickyMatch sticky = findStickyAssignee(prepared, options.members);
+    const CandidateIndex people = candidateIndex(options.members);
+    const StickyMatch sticky = findStickyAssignee(prepared, people);
     result.stickyAssignee = sticky.assignee;
     if (sticky.range) cuts.append(*sticky.range);
 
-    const NotifyMatch notify = findNotify(prepared, options.members);
+    const NotifyMatch notify = findNotify(prepared, people);
     result.notify = {notify.notifySelf, notify.watchers};
     cuts += notify.ranges;
 
     QList<TextRange> excluded = notify.ranges;
     if (sticky.range) excluded.append(*sticky.range);
     if (workspace.range) excluded.append(*workspace.range);
-    const AssigneeMatch people = findAssignees(prepared, options.members, excluded);
-    result.ambiguousAssignees = people.ambiguous;
-    cuts += people.ranges;
+    const AssigneeMatch named = findAssignees(prepared, people, excluded);
+    result.ambiguousAssignees = named.ambiguous;
+    cuts += named.ranges;
     if (sticky.assignee) {
         result.assignees.append(*sticky.assignee);
-        for (const ParsedAssignee& person : people.assignees) {
+        for (const ParsedAssignee& person : named.assignees) {
             if (person.userId != sticky.assignee->userId) result.assignees.append(person);
         }
     } else {
-        result.assignees = people.assignees;
+        result.assignees = named.assignees;
     }
 
-    excluded = people.ranges + notify.ranges;
+    excluded = named.ranges + notify.ranges;
     if (workspace.range) excluded.append(*workspace.range);
     const ProjectMatch project = findProject(prepared, options.projects, excluded);
     result.project = project.project;

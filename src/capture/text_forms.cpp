@@ -79,6 +79,15 @@ bool canonicallyEqual(const QString& a, const QString& b) { return a == b || can
 
 qsizetype characterCount(const QString& text) {
     if (text.isEmpty()) return 0;
+    // Below U+0300 nothing combines: every unit is a character, except that CR LF is one.
+    qsizetype pairs = 0;
+    bool simple = true;
+    for (qsizetype i = 0; i < text.size() && simple; ++i) {
+        const char16_t c = text[i].unicode();
+        simple = c < 0x300;
+        if (c == u'\n' && i > 0 && text[i - 1] == u'\r') ++pairs;
+    }
+    if (simple) return text.size() - pairs;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (graphemes.toNextBoundary() != -1) ++count;
