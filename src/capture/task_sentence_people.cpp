@@ -52,16 +52,23 @@ bool isMailboxGeneric(const QString& local) {
     return names.contains(canonicalForm(local));
 }
 
-template <class Item>
-QList<Item> longestNameFirst(const QList<Item>& items) {
+// Longest first by user-perceived characters, keeping the given order among equal lengths. Each
+// length is counted once.
+template <class Item, class Text>
+QList<Item> longestFirst(QList<Item> items, Text text) {
     QList<std::pair<qsizetype, qsizetype>> order;  // (length, index)
     order.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) order.append({characterCount(items[i].name), i});
+    for (qsizetype i = 0; i < items.size(); ++i) order.append({characterCount(text(items[i])), i});
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     QList<Item> sorted;
     sorted.reserve(items.size());
-    for (const auto& entry : order) sorted.append(items[entry.second]);
+    for (const auto& entry : order) sorted.append(std::move(items[entry.second]));
     return sorted;
+}
+
+template <class Item>
+QList<Item> longestNameFirst(QList<Item> items) {
+    return longestFirst(std::move(items), [](const Item& item) -> const QString& { return item.name; });
 }
 }  // namespace
 
@@ -133,14 +140,7 @@ QList<MemberCandidate> memberCandidates(const QList<MemberLite>& members) {
             for (const QString& needle : emailNeedles(member.email)) add(needle);
         }
     }
-    QList<std::pair<qsizetype, qsizetype>> order;  // (length, index)
-    order.reserve(candidates.size());
-    for (qsizetype i = 0; i < candidates.size(); ++i) order.append({characterCount(candidates[i].needle), i});
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    QList<MemberCandidate> sorted;
-    sorted.reserve(candidates.size());
-    for (const auto& entry : order) sorted.append(std::move(candidates[entry.second]));
-    return sorted;
+    return longestFirst(std::move(candidates), [](const MemberCandidate& c) -> const QString& { return c.needle; });
 }
 
 WorkspaceMatch findWorkspace(const QString& text, const QList<WorkspaceLite>& workspaces) {

@@ -67,9 +67,9 @@ StickyMatch findStickyAssignee(const QString& text, const QList<MemberLite>& mem
 StickyMatch findStickyAssignee(const QString& text, const CandidateIndex& index);
 NotifyMatch findNotify(const QString& text, const QList<MemberLite>& members);
 NotifyMatch findNotify(const QString& text, const CandidateIndex& index);
-AssigneeMatch findAssignees(const QString& text, const QList<MemberLite>& members, const QList<TextRange>& excluded);
+AssigneeMatch findAssignees(const QString& text, const QList<MemberLite>& members, const QList<TextRange>& excluded = {});
 AssigneeMatch findAssignees(const QString& text, const CandidateIndex& index, const QList<TextRange>& excluded);
-ProjectMatch findProject(const QString& text, const QList<ProjectLite>& projects, const QList<TextRange>& excluded);
+ProjectMatch findProject(const QString& text, const QList<ProjectLite>& projects, const QList<TextRange>& excluded = {});
 
 // The "@" handles of a raw sentence that match no member, title-cased, each once, in order.
 QStringList mentions(const QString& text, const QList<MemberLite>& members);

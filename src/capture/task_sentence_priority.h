@@ -33,7 +33,7 @@ const QStringList& lowPriorityWords();
 PriorityReading detectPriority(const QString& text, bool exclamations);
 // "=45", "=1,5h", or the first "for 2h" / "1h30" / "45 min" that overlaps no excluded range and
 // does not follow "in", "tra", "within"….
-std::optional<DurationMatch> findDuration(const QString& text, const QList<TextRange>& excluded);
+std::optional<DurationMatch> findDuration(const QString& text, const QList<TextRange>& excluded = {});
 // English when it has more English cue words than Italian ones, Italian otherwise.
 DetectedLang detectLanguage(const QString& text);
 
