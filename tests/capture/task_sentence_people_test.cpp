@@ -145,7 +145,9 @@ TEST(TaskSentencePeople, StickyPerson) {
         const StickyMatch found = findStickyAssignee(c.text, c.members);
         EXPECT_EQ(found.assignee ? std::optional(found.assignee->userId) : std::nullopt, c.sticky);
         EXPECT_EQ(found.range, c.range);
-        if (found.assignee) EXPECT_FALSE(found.assignee->email.has_value());
+        if (found.assignee) {
+            EXPECT_FALSE(found.assignee->email.has_value());
+        }
     }
 }
 
@@ -212,7 +214,9 @@ TEST(TaskSentencePeople, WorkspacesAndProjects) {
         const ProjectMatch found = findProject(c.text, projects, c.excluded);
         EXPECT_EQ(found.project ? std::optional(found.project->id) : std::nullopt, c.project);
         EXPECT_EQ(found.range, c.range);
-        if (found.project && found.project->id == id(22)) EXPECT_EQ(found.project->name, u" Web site "_s);
+        if (found.project && found.project->id == id(22)) {
+            EXPECT_EQ(found.project->name, u" Web site "_s);
+        }
     }
 }
 
