@@ -32,11 +32,19 @@ ParsedAssignee assigneeOf(const MemberCandidate& candidate, bool withEmail = fal
     return {candidate.userId, candidate.name, candidate.nickname, withEmail ? candidate.email : std::nullopt};
 }
 
-// The first match of a name's pattern. A name the text does not hold (compared without case)
-// cannot match, so most names never reach the pattern: the text and the names are folded.
-std::optional<QRegularExpressionMatch> nameMatch(const QString& key, const QString& pattern, const QString& text) {
-    if (!text.contains(key, Qt::CaseInsensitive)) return std::nullopt;
-    return firstMatch(pattern, text);
+// The text searched for names, and its folded form: a (folded) name that the folded text does
+// not hold cannot match the name's pattern, so most names never reach a pattern.
+struct Haystack {
+    explicit Haystack(const QString& text) : text(text), folded(foldedForm(text)) {}
+    const QString& text;
+    const QString folded;
+};
+
+// The first match of lead-in, escaped name and ending.
+std::optional<QRegularExpressionMatch> nameMatch(const QString& leadIn, const QString& key, const QString& ending,
+                                                 const Haystack& haystack) {
+    if (!haystack.folded.contains(key)) return std::nullopt;
+    return firstMatch(leadIn + QRegularExpression::escape(key) + ending, haystack.text);
 }
 
 bool isAsciiLetterOrDigit(QChar c) {
@@ -148,10 +156,11 @@ WorkspaceMatch findWorkspace(const QString& text, const QList<WorkspaceLite>& wo
     for (const WorkspaceLite& workspace : workspaces) {
         if (!trimmedOfSpaces(workspace.name).isEmpty()) kept.append(workspace);
     }
+    const Haystack haystack(text);
     for (const WorkspaceLite& workspace : longestNameFirst(kept)) {
         const QString key = foldedKey(trimmedOfSpaces(workspace.name));
         const auto match =
-            nameMatch(key, uR"re((?:^|\s)%)re"_s + QRegularExpression::escape(key) + uR"re((?=[\s.,;:!?]|$))re"_s, text);
+            nameMatch(uR"re((?:^|\s)%)re"_s, key, uR"re((?=[\s.,;:!?]|$))re"_s, haystack);
         if (match) return {ParsedWorkspace{workspace.id, workspace.name}, TextRange::of(*match)};
     }
     return {};
@@ -180,10 +189,11 @@ StickyMatch findStickyAssignee(const QString& text, const QList<MemberLite>& mem
 
 StickyMatch findStickyAssignee(const QString& text, const CandidateIndex& index) {
     if (!text.contains(u"@@"_s)) return {};
+    const Haystack haystack(text);
     std::optional<std::pair<qsizetype, TextRange>> best;  // candidate index, range
     for (qsizetype i = 0; i < index.candidates.size(); ++i) {
         const QString& key = index.keys[i];
-        const auto match = nameMatch(key, uR"re(@@\s*\b)re"_s + QRegularExpression::escape(key) + uR"re(\b)re"_s, text);
+        const auto match = nameMatch(uR"re(@@\s*\b)re"_s, key, uR"re(\b)re"_s, haystack);
         if (!match) continue;
         if (index.owners(key).size() > 1) continue;  // a name two members share makes nobody sticky
         const TextRange range = TextRange::of(*match);
@@ -246,13 +256,12 @@ AssigneeMatch findAssignees(const QString& text, const CandidateIndex& index, co
     static const QString atLeadIn = uR"re(@\s*\b)re"_s;
     static const QString wordLeadIn =
         uR"re((?:(?:\b(?:per|a|ad|assegna(?:lo|la)?\s+a|for|to|assign(?:ed)?\s+to|remind)\s+)|@\s*)?\b)re"_s;
+    const Haystack haystack(text);
     for (qsizetype i = 0; i < index.candidates.size(); ++i) {
         const MemberCandidate& candidate = index.candidates[i];
         const QString& key = index.keys[i];
         if (assignedIds.contains(candidate.userId)) continue;
-        const QString pattern =
-            (candidate.requiresAt ? atLeadIn : wordLeadIn) + QRegularExpression::escape(key) + uR"re(\b)re"_s;
-        const auto match = nameMatch(key, pattern, text);
+        const auto match = nameMatch(candidate.requiresAt ? atLeadIn : wordLeadIn, key, uR"re(\b)re"_s, haystack);
         if (!match) continue;
         const TextRange range = TextRange::of(*match);
         if (overlapsAny(range, assignedRanges) || overlapsAny(range, ambiguousRanges) || overlapsAny(range, excluded))
@@ -297,9 +306,10 @@ ProjectMatch findProject(const QString& text, const QList<ProjectLite>& projects
     }
     static const QString leadIn =
         uR"re((?:(?:\b(?:nel progetto|del progetto|progetto|in project|for project|project)\s+|#\s*))?#?\b)re"_s;
+    const Haystack haystack(text);
     for (const ProjectLite& project : longestNameFirst(kept)) {
         const QString key = foldedKey(trimmedOfSpaces(project.name));
-        const auto match = nameMatch(key, leadIn + QRegularExpression::escape(key) + uR"re(\b)re"_s, text);
+        const auto match = nameMatch(leadIn, key, uR"re(\b)re"_s, haystack);
         if (!match) continue;
         const TextRange range = TextRange::of(*match);
         if (overlapsAny(range, excluded)) continue;
@@ -335,12 +345,12 @@ QStringList mentions(const QString& text, const QList<MemberLite>& members) {
 
 QSet<QUuid> namedMembers(const QString& text, const QList<MemberLite>& members) {
     const QString folded = foldedForm(extractURLs(text).text);
+    const Haystack haystack(folded);
     QSet<QUuid> found;
     for (const MemberCandidate& candidate : memberCandidates(members)) {
         if (candidate.requiresAt || found.contains(candidate.userId)) continue;
         const QString key = foldedKey(candidate.needle);
-        const QString pattern = uR"re((?<![\p{L}\d])@?)re"_s + QRegularExpression::escape(key) + uR"re((?![\p{L}\d]))re"_s;
-        if (nameMatch(key, pattern, folded)) found.insert(candidate.userId);
+        if (nameMatch(uR"re((?<![\p{L}\d])@?)re"_s, key, uR"re((?![\p{L}\d]))re"_s, haystack)) found.insert(candidate.userId);
     }
     return found;
 }
