@@ -38,13 +38,9 @@ const QString& dayAlternatives() {
     return text;
 }
 
-std::optional<QString> groupText(const QRegularExpressionMatch& match, int number, const QString& text) {
-    return Rx::group(match, number, text);
-}
-
 // A number a date pattern captured; none when it is not a decimal integer.
 std::optional<qint64> integerGroup(const QRegularExpressionMatch& match, int number, const QString& text) {
-    const auto captured = groupText(match, number, text);
+    const auto captured = Rx::group(match, number, text);
     return captured ? decimalInteger(*captured) : std::nullopt;
 }
 
@@ -93,8 +89,6 @@ public:
     DayReader(const QString& text, const QDateTime& now)
         : text_(text), now_(now), calendar_(Calendar::current()), base_(atHour(18, now)) {}
 
-    const QDateTime& base() const { return base_; }
-
     // The moment a match of pattern `index` stands for; none when its numbers reject it.
     std::optional<QDateTime> read(std::size_t index, const QRegularExpressionMatch& m) const {
         switch (index) {
@@ -129,9 +123,9 @@ private:
     QDateTime dayAt(qint64 days, int hour) const { return atHour(hour, addingToDate(days, CalendarUnit::day, base_)); }
 
     std::optional<QDateTime> inCount(const QRegularExpressionMatch& m) const {
-        const auto word = groupText(m, 1, text_);
+        const auto word = Rx::group(m, 1, text_);
         const qint64 count = word ? countFromWord(*word) : 1;
-        const QString unit = groupText(m, 2, text_).value_or(QString());
+        const QString unit = Rx::group(m, 2, text_).value_or(QString());
         if (unit.startsWith(u"giorn"_s) || unit.startsWith(u"day"_s)) return dayAt(count, 18);
         if (unit.startsWith(u"settiman"_s) || unit.startsWith(u"week"_s)) {
             qint64 days = 0;
@@ -142,12 +136,12 @@ private:
     }
 
     std::optional<QDateTime> weekday(const QRegularExpressionMatch& m) const {
-        const auto name = groupText(m, 2, text_);
+        const auto name = Rx::group(m, 2, text_);
         if (!name) return std::nullopt;
         const auto target = weekdayNumbers().constFind(canonicalForm(lowerCased(*name)));
         if (target == weekdayNumbers().cend()) return std::nullopt;
-        bool nextWeek = groupText(m, 3, text_).has_value();
-        if (const auto before = groupText(m, 1, text_)) {
+        bool nextWeek = Rx::group(m, 3, text_).has_value();
+        if (const auto before = Rx::group(m, 1, text_)) {
             const auto next = Rx::Cache::regex(u"^(prossim|next)"_s, kCaseInsensitive);
             if (next && next->match(*before).hasMatch()) nextWeek = true;
         }
@@ -160,7 +154,7 @@ private:
         const auto month = integerGroup(m, 2, text_);
         if (!day || !month || *day < 1 || *day > 31 || *month < 1 || *month > 12) return std::nullopt;
         std::optional<qint64> year;
-        if (const auto yearText = groupText(m, 3, text_)) {
+        if (const auto yearText = Rx::group(m, 3, text_)) {
             year = decimalInteger(*yearText);
             if (!year) return std::nullopt;  // digits of another script
             if (*year <= 99) *year += 2000;
@@ -188,7 +182,7 @@ std::optional<ClockMatch> readClock(const QRegularExpressionMatch& match, const 
     const int groups = match.regularExpression().captureCount();
     std::optional<QString> meridiem;
     for (int i = groups; i >= 1; --i) {
-        const auto captured = groupText(match, i, text);
+        const auto captured = Rx::group(match, i, text);
         if (!captured) continue;
         const QString lower = lowerCased(*captured);
         if (lower == u"am"_s || lower == u"pm"_s) {
@@ -200,7 +194,7 @@ std::optional<ClockMatch> readClock(const QRegularExpressionMatch& match, const 
     if (!hourValue) return std::nullopt;
     qint64 hour = *hourValue;
     qint64 minute = 0;
-    if (const auto minuteText = groupText(match, 2, text); minuteText && characterCount(*minuteText) == 2) {
+    if (const auto minuteText = Rx::group(match, 2, text); minuteText && characterCount(*minuteText) == 2) {
         minute = decimalInteger(*minuteText).value_or(0);
     }
     if (meridiem) {
@@ -214,49 +208,48 @@ std::optional<ClockMatch> readClock(const QRegularExpressionMatch& match, const 
     return ClockMatch{int(hour), int(minute), TextRange::of(match)};
 }
 
+const char* localeName(DetectedLang lang) { return lang == DetectedLang::en ? "en_US" : "it_IT"; }
+
 // ICU's pattern for the "EEE d MMM" skeleton in the locale (its own order and punctuation).
-QString labelPattern(const char* locale) {
+QString labelPattern(DetectedLang lang) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icu::Locale(locale), status));
+        icu::DateTimePatternGenerator::createInstance(icu::Locale(localeName(lang)), status));
     if (U_FAILURE(status) || !generator) return u"EEE d MMM"_s;
     const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString(u"EEE d MMM"), status);
     if (U_FAILURE(status)) return u"EEE d MMM"_s;
     return QString(reinterpret_cast<const QChar*>(best.getBuffer()), best.length());
 }
 
-const QString& englishPattern() {
-    static const QString pattern = labelPattern("en_US");
-    return pattern;
+// Each locale's pattern is generated once, the first time a label in it is asked for.
+const QString& cachedLabelPattern(DetectedLang lang) {
+    if (lang == DetectedLang::en) {
+        static const QString english = labelPattern(DetectedLang::en);
+        return english;
+    }
+    static const QString italian = labelPattern(DetectedLang::it);
+    return italian;
 }
 
-const QString& italianPattern() {
-    static const QString pattern = labelPattern("it_IT");
-    return pattern;
-}
-
-// Formats a wall-clock date and time with one locale's label pattern. The wall time is handed to
-// ICU as if it were UTC, so ICU never needs to know the calendar's zone.
+// Formats a wall-clock date with the locale's label pattern. The wall time is handed to ICU as if
+// it were UTC, so ICU never needs to know the calendar's zone.
 QString formatDay(const QDateTime& wall, DetectedLang lang) {
-    struct Formatter {
-        std::unique_ptr<icu::SimpleDateFormat> format;
-    };
     // Formatters are not safe to share between threads; each thread keeps its own pair.
-    thread_local Formatter formatters[2];
-    Formatter& formatter = formatters[lang == DetectedLang::en ? 0 : 1];
-    if (!formatter.format) {
+    thread_local std::unique_ptr<icu::SimpleDateFormat> formatters[2];
+    std::unique_ptr<icu::SimpleDateFormat>& formatter = formatters[lang == DetectedLang::en ? 0 : 1];
+    if (!formatter) {
         UErrorCode status = U_ZERO_ERROR;
-        const QString pattern = lang == DetectedLang::en ? englishPattern() : italianPattern();
+        const QString& pattern = cachedLabelPattern(lang);
         auto format = std::make_unique<icu::SimpleDateFormat>(
             icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size())),
-            icu::Locale(lang == DetectedLang::en ? "en_US" : "it_IT"), status);
+            icu::Locale(localeName(lang)), status);
         if (U_FAILURE(status)) return wall.date().toString(Qt::ISODate);
         format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
-        formatter.format = std::move(format);
+        formatter = std::move(format);
     }
     const QDateTime asUtc(wall.date(), wall.time(), QTimeZone::utc());
     icu::UnicodeString out;
-    formatter.format->format(UDate(asUtc.toMSecsSinceEpoch()), out);
+    formatter->format(UDate(asUtc.toMSecsSinceEpoch()), out);
     return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
 }
 }  // namespace
@@ -316,13 +309,13 @@ qint64 countFromWord(const QString& word) {
 std::optional<DateMatch> monthNameDate(const QRegularExpressionMatch& match, int dayGroup, int monthGroup, int yearGroup,
                                        const QString& text, const QDateTime& now, const QDateTime& base) {
     const qint64 day = integerGroup(match, dayGroup, text).value_or(0);
-    const auto monthName = groupText(match, monthGroup, text);
+    const auto monthName = Rx::group(match, monthGroup, text);
     if (!monthName) return std::nullopt;
     const auto month = monthNumbers().constFind(canonicalForm(lowerCased(*monthName)));
     if (month == monthNumbers().cend()) return std::nullopt;
     if (day < 1 || day > 31) return std::nullopt;
     const Calendar calendar = Calendar::current();
-    const auto yearText = groupText(match, yearGroup, text);
+    const auto yearText = Rx::group(match, yearGroup, text);
     std::optional<qint64> year;
     if (yearText) {
         year = decimalInteger(*yearText);
