@@ -30,13 +30,14 @@ Storage& shared() {
 std::optional<QRegularExpression> Cache::regex(const QString& pattern, QRegularExpression::PatternOptions options) {
     Storage& storage = shared();
     const std::lock_guard guard(storage.lock);
-    QHash<QString, QRegularExpression>& compiled = storage.entries[options.toInt()];
-    if (const auto found = compiled.constFind(pattern); found != compiled.cend()) return *found;
+    if (const auto compiled = storage.entries.constFind(options.toInt()); compiled != storage.entries.cend()) {
+        if (const auto found = compiled->constFind(pattern); found != compiled->cend()) return *found;
+    }
     QRegularExpression expression(u"(*ANY)"_s + (pattern.size() > kLongPattern ? u"(*NO_JIT)"_s : QString()) + pattern,
                                   options | QRegularExpression::UseUnicodePropertiesOption);
     if (!expression.isValid()) return std::nullopt;
     expression.optimize();
-    compiled.insert(pattern, expression);
+    storage.entries[options.toInt()].insert(pattern, expression);
     return expression;
 }
 
