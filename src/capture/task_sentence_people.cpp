@@ -51,15 +51,6 @@ bool isAsciiLetterOrDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool isMailboxGeneric(const QString& local) {
-    static const QSet<QString> names{
-        u"info"_s,      u"admin"_s,   u"team"_s,     u"hello"_s,  u"hi"_s,       u"contact"_s,  u"support"_s, u"sales"_s,
-        u"help"_s,      u"office"_s,  u"mail"_s,     u"email"_s,  u"noreply"_s,  u"donotreply"_s, u"billing"_s,
-        u"accounts"_s,  u"account"_s, u"hr"_s,       u"jobs"_s,   u"careers"_s,  u"marketing"_s, u"ciao"_s,
-    };
-    return names.contains(canonicalForm(local));
-}
-
 // Longest first by user-perceived characters, keeping the given order among equal lengths. Each
 // length is counted once.
 template <class Item, class Text>
@@ -80,11 +71,20 @@ QList<Item> longestNameFirst(QList<Item> items) {
 }
 }  // namespace
 
+const QSet<QString>& genericMailboxNames() {
+    static const QSet<QString> names{
+        u"info"_s,      u"admin"_s,   u"team"_s,     u"hello"_s,  u"hi"_s,       u"contact"_s,  u"support"_s, u"sales"_s,
+        u"help"_s,      u"office"_s,  u"mail"_s,     u"email"_s,  u"noreply"_s,  u"donotreply"_s, u"billing"_s,
+        u"accounts"_s,  u"account"_s, u"hr"_s,       u"jobs"_s,   u"careers"_s,  u"marketing"_s, u"ciao"_s,
+    };
+    return names;
+}
+
 QStringList emailNeedles(const QString& email) {
     const QStringList parts = email.split(u'@', Qt::SkipEmptyParts);
     if (parts.isEmpty()) return {};
     const QString local = lowerCased(parts.first());
-    if (local.isEmpty() || isMailboxGeneric(local)) return {};
+    if (local.isEmpty() || genericMailboxNames().contains(canonicalForm(local))) return {};
 
     QStringList pieces;
     QString piece;

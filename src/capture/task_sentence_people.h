@@ -59,6 +59,8 @@ struct CandidateIndex {
     QList<QUuid> owners(const QString& key, bool humansOnly = false) const;
 };
 CandidateIndex candidateIndex(const QList<MemberLite>& members);
+// The 22 mailbox local parts ("info", "noreply", "ciao"…) that never name a person.
+const QSet<QString>& genericMailboxNames();
 // The names an e-mail's local part gives ("first.last42" gives "first last", "first", "last").
 QStringList emailNeedles(const QString& email);
 

@@ -50,6 +50,7 @@ TEST(TaskSentencePeople, CandidatesOfAMember) {
         EXPECT_EQ(needlesOf(memberCandidates({c.member})), c.needles);
     }
 
+    EXPECT_EQ(genericMailboxNames().size(), 22);
     const auto fallback = memberCandidates({human(1, QString(), u"first.last42@x.com"_s)});
     ASSERT_FALSE(fallback.isEmpty());
     EXPECT_EQ(fallback.first().name, u"first.last42@x.com"_s);
