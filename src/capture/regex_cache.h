@@ -4,7 +4,8 @@
 //
 // Patterns are written in ICU syntax, as the readers' word lists are. The cache compiles each one
 // the same way: Unicode properties on (\b, \w, \d and \s are Unicode, as in ICU) and "(*ANY)"
-// in front, so every Unicode line break ends a line for ".", "^" and "$".
+// in front, so every Unicode line break ends a line for ".", "^" and "$". Patterns over 1,000
+// characters are interpreted rather than compiled to machine code.
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QString>
