@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/neighbours/capture_services.h"
+#include "capture/quick_key_choice.h"
 #include "foundation/clock.h"
 #include "foundation/logging.h"
 #include "foundation/user_defaults.h"

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/neighbours/natural_task_parse.h"
 #include "repositories/repositories.h"
 #include "app/neighbours/widget_snapshot.h"
 #include "backend/app_error.h"
 #include "bridge/widget_bridge.h"
+#include "capture/task_sentence_reader.h"
 #include "foundation/clock.h"
 #include "foundation/logging.h"
 #include "foundation/uuid_source.h"
@@ -38,9 +38,9 @@ SystemCapture::Draft SystemCapture::Draft::fromText(const QString& text, const C
     const QString firstLine = trimBlanks(pieces.value(0));
     const QString rest = pieces.mid(1).join(u'\n').trimmed();
 
-    NaturalLanguageTask::ParseOptions options;
+    ParseOptions options;
     options.now = clock.now();
-    const NaturalLanguageTask::NaturalTaskResult parsed = NaturalLanguageTask::parse(firstLine, options);
+    const NaturalTaskResult parsed = NaturalLanguageTask::parse(firstLine, options);
 
     QStringList parts;
     for (const QString& part : {rest, parsed.urls.join(u'\n')}) {

@@ -1,17 +1,8 @@
 #pragma once
-// The sentence reader's link handling: the web links written in a text.
-#include <QString>
-#include <QStringList>
-
-namespace velmora::NaturalLanguageTask {
-
-struct ExtractedURLs {
-    QString text;      // the text without its links, tidied
-    QStringList urls;  // in order of appearance, each once (compared without case)
-};
-
-// Links begin with "http://", "https://" or "www."; trailing closing punctuation stays in the
-// text, a link without a scheme gets "https://".
-ExtractedURLs extractURLs(const QString& text);
-
-}  // namespace velmora::NaturalLanguageTask
+// The task-sentence parser: everything callers reach as NaturalLanguageTask, in one include.
+#include "capture/sentence_text.h"
+#include "capture/task_sentence.h"
+#include "capture/task_sentence_dates.h"
+#include "capture/task_sentence_people.h"
+#include "capture/task_sentence_priority.h"
+#include "capture/task_sentence_reader.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/neighbours/capture_services.h"
+#include "capture/quick_key_choice.h"
 #include "foundation/clock.h"
 #include "foundation/user_defaults.h"
 #include "platform/hot_key_backend.h"
@@ -168,30 +169,6 @@ TEST(CaptureCoordinatorTest, DisabledQuickKeyThatNeverRegisteredAnswersFalse) {
     EXPECT_FALSE(f.capture.registerQuickKey(false, QuickKeyChoice{}));
     EXPECT_FALSE(f.capture.quickKeyRegistered());
     EXPECT_TRUE(f.backend.registered.isEmpty());
-}
-
-TEST(CaptureCoordinatorTest, QuickKeyChoiceFromDefaults) {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    struct Case {
-        const char* name;
-        QVariant stored;
-        QuickKeyChoice expected;
-        QString symbols;
-    };
-    const std::vector<Case> cases{
-        {"nothing stored", QVariant(), QuickKeyChoice{}, QStringLiteral("⌃Space")},
-        {"stored choice", QByteArray(R"({"keyCode":2,"modifiers":2304,"key":"D"})"), QuickKeyChoice{2, 0x0900, QStringLiteral("D")},
-         QStringLiteral("⌥⌘D")},
-        {"undecodable", QByteArray("{"), QuickKeyChoice{}, QStringLiteral("⌃Space")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        defaults.setValue(QStringLiteral("focus.quickKey.choice"), c.stored);
-        const QuickKeyChoice choice = QuickKeyChoice::quickCapture(defaults);
-        EXPECT_EQ(choice, c.expected);
-        EXPECT_EQ(QuickKeyChoice::symbolText(choice), c.symbols);
-    }
 }
 
 TEST(CaptureCoordinatorTest, QuickKeyEnabledByStoredSettingElseByLayoutCount) {

@@ -16,9 +16,9 @@ TEST(SystemCaptureDraftTest, FirstLineIsTheSentenceTheRestTheBody) {
     const std::vector<Case> cases{
         {"one line", u"  Water the plants \t"_s, {u"Water the plants"_s, std::nullopt}},
         {"two lines", u"Write report\nwith the Q3 numbers\n\n"_s, {u"Write report"_s, u"with the Q3 numbers"_s}},
-        {"link goes after the rest", u"Read www.example.com/a today\nslowly"_s,
-         {u"Read today"_s, u"slowly\n\nhttps://www.example.com/a"_s}},
-        {"title empty after the link", u"https://example.com/x"_s, {u"https://example.com/x"_s, u"https://example.com/x"_s}},
+        {"link goes after the rest", u"Read www.example.com/a soon\nslowly"_s,
+         {u"Read soon"_s, u"slowly\n\nhttps://www.example.com/a"_s}},
+        {"title from the link", u"https://example.com/x"_s, {u"example.com: x"_s, u"https://example.com/x"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

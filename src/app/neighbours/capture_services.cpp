@@ -11,37 +11,6 @@
 namespace velmora {
 using namespace Qt::StringLiterals;
 
-QuickKeyChoice QuickKeyChoice::fromJson(const JsonIn& in) {
-    return {.keyCode = static_cast<std::uint32_t>(in.required<qint64>("keyCode"_L1)),
-            .modifiers = static_cast<std::uint32_t>(in.required<qint64>("modifiers"_L1)),
-            .key = in.required<QString>("key"_L1)};
-}
-
-void QuickKeyChoice::toJson(JsonOut& out) const {
-    out.write("keyCode"_L1, static_cast<qint64>(keyCode));
-    out.write("modifiers"_L1, static_cast<qint64>(modifiers));
-    out.write("key"_L1, key);
-}
-
-QuickKeyChoice QuickKeyChoice::quickCapture(const UserDefaults& defaults) {
-    try {
-        if (const auto data = defaults.data(u"focus.quickKey.choice"_s)) return decodeJsonBytes<QuickKeyChoice>(*data);
-        if (const auto text = defaults.string(u"focus.quickKey.choice"_s))
-            return decodeJsonBytes<QuickKeyChoice>(text->toUtf8());
-    } catch (...) {
-    }
-    return {};
-}
-
-QString QuickKeyChoice::symbolText(const QuickKeyChoice& choice) {
-    QString text;
-    if (choice.modifiers & 0x1000) text += u"⌃"_s;
-    if (choice.modifiers & 0x0800) text += u"⌥"_s;
-    if (choice.modifiers & 0x0200) text += u"⇧"_s;
-    if (choice.modifiers & 0x0100) text += u"⌘"_s;
-    return text + choice.key;
-}
-
 bool focusQuickKeyEnabled(const UserDefaults& defaults, int selectableInputSourceCount) {
     if (defaults.value(u"focus.quickKey"_s).isValid()) return defaults.boolean(u"focus.quickKey"_s);
     return selectableInputSourceCount < 2;

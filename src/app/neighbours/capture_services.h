@@ -1,7 +1,7 @@
 #pragma once
-// What the capture keys reach of the capture subsystem: the stored quick-key shortcut, the
-// floating capture panel and the calendar-anywhere key. The panel here is a bare stand-in that
-// shows and hides; the capture window replaces it.
+// What the capture keys reach of the capture subsystem: the floating capture panel and the
+// calendar-anywhere key (the stored shortcut choices live in capture/quick_key_choice.h). The
+// panel here is a bare stand-in that shows and hides; the capture window replaces it.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,27 +12,10 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/json_coding.h"
-
 namespace velmora {
 
 class GlobalHotKey;
 class UserDefaults;
-
-struct QuickKeyChoice {
-    std::uint32_t keyCode = 49;
-    std::uint32_t modifiers = 0x1000;
-    QString key = QStringLiteral("Space");
-
-    static QuickKeyChoice fromJson(const JsonIn& in);
-    void toJson(JsonOut& out) const;
-    friend bool operator==(const QuickKeyChoice&, const QuickKeyChoice&) = default;
-
-    // "focus.quickKey.choice", or control+Space when nothing decodes there.
-    static QuickKeyChoice quickCapture(const UserDefaults& defaults);
-    // Modifier symbols (control, option, shift, command) then the key.
-    static QString symbolText(const QuickKeyChoice& choice);
-};
 
 // "focus.quickKey" when stored; otherwise on only with fewer than two keyboard layouts.
 bool focusQuickKeyEnabled(const UserDefaults& defaults, int selectableInputSourceCount);
