@@ -203,6 +203,7 @@ const std::vector<TableAccess>& tables() {
 struct TableShape {
     QStringList primaryKey;
     QList<QPair<QString, QString>> foreignKeys;  // column → referenced table
+    QStringList guardedColumns;                   // the keys the reference guard checks, sorted
     bool rowSecurity = false;
 };
 
@@ -227,6 +228,8 @@ Catalog loadCatalog() {
         for (const QJsonValue& k : t[u"primary_key"_s].toArray()) shape.primaryKey.append(k.toString());
         for (const QJsonValue& f : t[u"foreign_keys"_s].toArray())
             shape.foreignKeys.append({f[u"column"_s].toString(), f[u"table"_s].toString()});
+        for (const QJsonValue& c : t[u"guarded_columns"_s].toArray()) shape.guardedColumns.append(c.toString());
+        shape.guardedColumns.sort();
         shape.rowSecurity = t[u"row_security"_s].toBool();
         catalog.tables.insert(t[u"name"_s].toString(), shape);
     }
@@ -384,6 +387,12 @@ TEST_F(AccessTable, EveryPublicTableHasARowHere) {
             << " has no row in the access table (tests/devserver/access_table_test.cpp): add one saying who may "
                "read, insert, update and delete it";
         EXPECT_TRUE(it->rowSecurity) << "public." << it.key().toStdString() << " has no row-level security";
+        QStringList keyColumns;
+        for (const auto& [column, target] : it->foreignKeys) keyColumns.append(column);
+        keyColumns.sort();
+        EXPECT_EQ(it->guardedColumns, keyColumns)
+            << "public." << it.key().toStdString() << "'s reference guard is off or stale: add "
+            << "select public.guard_references('public." << it.key().toStdString() << "'); to a migration";
     }
     for (const QString& name : listed)
         EXPECT_TRUE(catalog_->tables.contains(name)) << name.toStdString() << " is listed but not in the schema";
