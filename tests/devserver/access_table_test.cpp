@@ -119,6 +119,21 @@ const std::vector<TableAccess>& tables() {
          nullptr, R"({"end_time":"18:00"})", "MAO", "M", "M", "M"},
         {"availability_overrides", R"({"user_id":"{member}","date":"2030-01-07"})", nullptr,
          R"({"is_unavailable":false})", "MAO", "M", "M", "M"},
+        // Booking: the admin's link, which any member may read; its addresses are one namespace
+        // across workspaces, so the slug names the world. Bookings, their attendees and
+        // recordings are written by the service role only.
+        {"booking_links",
+         R"({"workspace_id":"{workspaces}","owner_id":"{admin}","title":"Intro","slug":"intro-{owner}"})", nullptr,
+         R"({"title":"Renamed"})", "MAO", "MAO", "AO", "AO"},
+        {"booking_link_participants", R"({"booking_link_id":"{booking_links}","user_id":"{member}","weight":1})",
+         nullptr, R"({"weight":2})", "MAO", "AO", "AO", "AO"},
+        {"bookings",
+         R"({"booking_link_id":"{booking_links}","workspace_id":"{workspaces}","guest_name":"Guest","guest_email":"guest@example.test","start_time":"2030-01-07T09:00:00Z","end_time":"2030-01-07T09:30:00Z","assigned_host_id":"{member}"})",
+         nullptr, R"({"status":"cancelled"})", "MAO", "", "", ""},
+        {"booking_attendees", R"({"booking_id":"{bookings}","user_id":"{member}"})", nullptr,
+         R"({"user_id":"{member}"})", "MAO", "", "", ""},
+        {"meeting_recordings", R"({"workspace_id":"{workspaces}","created_by":"{member}","title":"Meeting"})", nullptr,
+         R"({"title":"Renamed"})", "MAO", "", "", ""},
         // Notifications: the owner writes one to the member, in the owner's own name.
         {"notifications",
          R"({"user_id":"{member}","actor_id":"{owner}","workspace_id":"{workspaces}","type":"comment","title":"Hi","task_id":"{tasks}","project_id":"{projects}"})",
@@ -188,6 +203,7 @@ const std::vector<TableAccess>& tables() {
 struct TableShape {
     QStringList primaryKey;
     QList<QPair<QString, QString>> foreignKeys;  // column → referenced table
+    QStringList guardedColumns;                   // the keys the reference guard checks, sorted
     bool rowSecurity = false;
 };
 
@@ -212,6 +228,8 @@ Catalog loadCatalog() {
         for (const QJsonValue& k : t[u"primary_key"_s].toArray()) shape.primaryKey.append(k.toString());
         for (const QJsonValue& f : t[u"foreign_keys"_s].toArray())
             shape.foreignKeys.append({f[u"column"_s].toString(), f[u"table"_s].toString()});
+        for (const QJsonValue& c : t[u"guarded_columns"_s].toArray()) shape.guardedColumns.append(c.toString());
+        shape.guardedColumns.sort();
         shape.rowSecurity = t[u"row_security"_s].toBool();
         catalog.tables.insert(t[u"name"_s].toString(), shape);
     }
@@ -369,6 +387,12 @@ TEST_F(AccessTable, EveryPublicTableHasARowHere) {
             << " has no row in the access table (tests/devserver/access_table_test.cpp): add one saying who may "
                "read, insert, update and delete it";
         EXPECT_TRUE(it->rowSecurity) << "public." << it.key().toStdString() << " has no row-level security";
+        QStringList keyColumns;
+        for (const auto& [column, target] : it->foreignKeys) keyColumns.append(column);
+        keyColumns.sort();
+        EXPECT_EQ(it->guardedColumns, keyColumns)
+            << "public." << it.key().toStdString() << "'s reference guard is off or stale: add "
+            << "select public.guard_references('public." << it.key().toStdString() << "'); to a migration";
     }
     for (const QString& name : listed)
         EXPECT_TRUE(catalog_->tables.contains(name)) << name.toStdString() << " is listed but not in the schema";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "devserver/services_test_support.h"
+#include "support/local_backend.h"
 
 using namespace velmora::test;
 using namespace Qt::StringLiterals;
@@ -34,8 +35,7 @@ struct World {
         w.member = signUpUser();
         w.outsider = signUpUser();
         w.workspace = createWorkspace(w.owner);
-        httpCall("POST", u"/rest/v1/workspace_members"_s, as(w.owner.accessToken),
-                 json({{u"workspace_id"_s, w.workspace}, {u"user_id"_s, w.member.id}, {u"role"_s, u"member"_s}}));
+        addBackendMember(w.owner.accessToken, w.workspace, w.member.accessToken, w.member.email);
         w.link = w.insertLink(w.owner, w.owner.id, u"owner-"_s).array().at(0).toObject().value(u"id"_s).toString();
         httpCall("POST", u"/rest/v1/booking_link_participants"_s, as(w.owner.accessToken),
                  json({{u"booking_link_id"_s, w.link}, {u"user_id"_s, w.owner.id}, {u"weight"_s, 1}}));
@@ -140,8 +140,12 @@ TEST(BookingAccess, OutsidersReachNothingAndMembersOnlyWhatTheyMay) {
     EXPECT_EQ(link.value(u"title"_s).toString(), u"Intro"_s);
     EXPECT_EQ(link.value(u"reminders"_s), QJsonArray());
 
-    // What members may: add a link of their own; managers may change anyone's.
-    EXPECT_EQ(w.insertLink(w.member, w.member.id, u"member-"_s).status, 201);
+    // What members may: add a link of their own and change it; managers may change anyone's.
+    const HttpReply own = w.insertLink(w.member, w.member.id, u"member-"_s);
+    EXPECT_EQ(own.status, 201);
+    const QString ownFilter = u"?id=eq."_s + own.array().at(0).toObject().value(u"id"_s).toString();
+    EXPECT_EQ(httpCall("PATCH", u"/rest/v1/booking_links"_s + ownFilter, as(w.member.accessToken), R"({"title":"Mine"})")
+                  .array().size(), 1);
     httpCall("PATCH", u"/rest/v1/workspace_members?workspace_id=eq."_s + w.workspace + u"&user_id=eq."_s + w.member.id,
              as(w.owner.accessToken), R"({"role":"pm"})");
     EXPECT_EQ(httpCall("PATCH", u"/rest/v1/booking_links"_s + linkFilter, as(w.member.accessToken), R"({"title":"Managed"})")

@@ -62,11 +62,10 @@ inline QUuid createProject(const Person& owner, const QString& workspaceId, cons
                                  QJsonObject{{QStringLiteral("workspace_id"), workspaceId}, {QStringLiteral("name"), name}});
     return QUuid(rows.toArray().first().toObject().value(QStringLiteral("id")).toString());
 }
+// Through an invitation the member accepts, the only way the backend lets anyone join.
 inline void addMember(const Person& owner, const QString& workspaceId, const Person& member,
                       const QString& role = QStringLiteral("member")) {
-    rest(owner.user.accessToken, "POST", QStringLiteral("/rest/v1/workspace_members"),
-         QJsonObject{{QStringLiteral("workspace_id"), workspaceId}, {QStringLiteral("user_id"), member.user.id},
-                     {QStringLiteral("role"), role}});
+    addBackendMember(owner.user, workspaceId, member.user, role);
 }
 
 // A fixture whose owner has a workspace with one project; the owner's bundle is current, so
