@@ -108,6 +108,19 @@ std::optional<QDateTime> Calendar::adding(qint64 count, CalendarUnit unit, const
     const QDateTime local = instant.toTimeZone(zone_);
     QDate day;
     switch (unit) {
+    case CalendarUnit::minute:
+    case CalendarUnit::hour: {
+        const qint64 unitMs = unit == CalendarUnit::minute ? 60'000 : 3'600'000;
+        qint64 stepMs = 0;
+        qint64 resultMs = 0;
+        if (__builtin_mul_overflow(count, unitMs, &stepMs) ||
+            __builtin_add_overflow(instant.toMSecsSinceEpoch(), stepMs, &resultMs))
+            return std::nullopt;
+        if (resultMs > kLimitMs || resultMs < -kLimitMs) return std::nullopt;
+        const QDateTime result = utcFromMs(resultMs);
+        if (!result.isValid()) return std::nullopt;
+        return result;
+    }
     case CalendarUnit::day:
         if (count > kMaxDaySteps || count < -kMaxDaySteps) return std::nullopt;
         day = local.date().addDays(count);

@@ -10,10 +10,8 @@
 #include "capture/task_sentence.h"
 #include "capture/text_range.h"
 #include "foundation/calendar.h"
+#include "support/qt_printers.h"
 
-// Qt's types live in the global namespace, where gtest looks for their printers.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QDateTime& d, std::ostream* os) { *os << d.toString(Qt::ISODateWithMs).toStdString(); }
 
 namespace velmora {
 
