@@ -25,34 +25,13 @@ const QUuid projectOne = QUuid::fromString(u"{eeeeeeee-0000-4000-8000-0000000000
 const QUuid projectTwo = QUuid::fromString(u"{eeeeeeee-0000-4000-8000-000000000002}"_s);
 const QUuid projectThree = QUuid::fromString(u"{eeeeeeee-0000-4000-8000-000000000003}"_s);
 
-TaskItem task(const QUuid& id, std::optional<QDateTime> deadline, TaskStatus status, TaskPriority priority,
-              const QUuid& project, std::optional<QList<QUuid>> assignees) {
-    TaskItem t;
-    t.id = id;
-    t.projectId = project;
-    t.deadline = deadline;
-    t.status = status;
-    t.priority = priority;
-    if (assignees) {
-        QList<TaskAssignee> rows;
-        for (const QUuid& user : *assignees) {
-            TaskAssignee row;
-            row.taskId = id;
-            row.userId = user;
-            rows.append(row);
-        }
-        t.assignees = rows;
-    }
-    return t;
-}
-
 // A: due 7 March, to do, low, project one, Elena on it. B: no deadline, done, high, project two,
 // nobody on it. C: due 20 March (the clocks change on the 30th), in review, medium, project one,
 // assignees not loaded.
 const QList<TaskItem> threeTasks{
-    task(taskA, test::at(2025, 3, 7), TaskStatus::todo, TaskPriority::low, projectOne, QList<QUuid>{elena}),
-    task(taskB, std::nullopt, TaskStatus::done, TaskPriority::high, projectTwo, QList<QUuid>{}),
-    task(taskC, test::at(2025, 3, 20), TaskStatus::review, TaskPriority::medium, projectOne, std::nullopt),
+    test::task(taskA, test::at(2025, 3, 7), TaskStatus::todo, TaskPriority::low, projectOne, QList<QUuid>{elena}),
+    test::task(taskB, std::nullopt, TaskStatus::done, TaskPriority::high, projectTwo, QList<QUuid>{}),
+    test::task(taskC, test::at(2025, 3, 20), TaskStatus::review, TaskPriority::medium, projectOne, std::nullopt),
 };
 
 QString patchLine(const QUuid& id) { return u"PATCH tasks?id=eq."_s + uuidUpper(id); }
@@ -237,8 +216,8 @@ TEST_F(BulkRunnerTest, EmptyListsAndSingleTasks) {
 
 TEST_F(BulkRunnerTest, AssignmentsWithoutAnActingUserAndUndoThatHasNothingToRemove) {
     const QList<TaskItem> elenasTasks{
-        task(taskA, std::nullopt, TaskStatus::todo, TaskPriority::low, projectOne, QList<QUuid>{elena, me}),
-        task(taskB, std::nullopt, TaskStatus::todo, TaskPriority::low, projectOne, QList<QUuid>{elena}),
+        test::task(taskA, std::nullopt, TaskStatus::todo, TaskPriority::low, projectOne, QList<QUuid>{elena, me}),
+        test::task(taskB, std::nullopt, TaskStatus::todo, TaskPriority::low, projectOne, QList<QUuid>{elena}),
     };
     const BulkAction assign{.verb = BulkVerb::assign, .assignee = ParsedAssignee{elena, u"Elena Neri"_s, {}, {}}};
     BulkEditResult result = test::finish(runner().apply(BulkCommand{assign, {}, false}, elenasTasks, std::nullopt));

@@ -16,24 +16,7 @@ const QUuid elena = test::id(1);
 TaskItem task(std::optional<QDateTime> deadline, TaskStatus status = TaskStatus::todo,
               TaskPriority priority = TaskPriority::medium, std::optional<QList<QUuid>> assignees = QList<QUuid>{},
               QUuid project = design) {
-    TaskItem t;
-    t.id = QUuid::createUuid();
-    t.projectId = project;
-    t.deadline = deadline;
-    t.status = status;
-    t.priority = priority;
-    if (assignees) {
-        QList<TaskAssignee> rows;
-        for (const QUuid& user : *assignees) {
-            TaskAssignee row;
-            row.id = QUuid::createUuid();
-            row.taskId = t.id;
-            row.userId = user;
-            rows.append(row);
-        }
-        t.assignees = rows;
-    }
-    return t;
+    return test::task(QUuid::createUuid(), deadline, status, priority, project, assignees);
 }
 
 struct BulkSelection : test::RomeCalendar {};
