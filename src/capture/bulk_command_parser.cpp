@@ -15,20 +15,57 @@ namespace {
 bool matches(const QString& pattern, const QString& text) { return Rx::firstMatch(pattern, text).has_value(); }
 
 // "remove the deadline": a deadline command even though the delete row matches first.
-const QString kClearingPhrase =
-    uR"re(\b(rimuovi|togli|elimina|clear|remove|drop)\s+(?:l[ae]\s+|l'|the\s+|una\s+|il\s+|a\s+)?(scadenz\w*|deadline|due\s*date|data\s+di\s+scadenza)\b)re"_s;
+const QString& clearingPhrase() {
+    static const QString pattern =
+        uR"re(\b(rimuovi|togli|elimina|clear|remove|drop)\s+(?:l[ae]\s+|l'|the\s+|una\s+|il\s+|a\s+)?(scadenz\w*|deadline|due\s*date|data\s+di\s+scadenza)\b)re"_s;
+    return pattern;
+}
 // The looser form that makes a deadline command without a date clear it.
-const QString kClearingWords = uR"re(\b(rimuovi|togli|elimina|clear|remove|drop)\b[^.]*\b(scadenza|deadline|data|due)\b)re"_s;
-const QString kDoneWords = uR"re(\b(completat[io]|complet[ae]d|don[e]|fatt[io]|chius[io]|closed)\b)re"_s;
-const QString kOpenWords = uR"re(\b(apert[io]|da\s+fare|open|todo|to-?do|not\s+done|incompleti?)\b)re"_s;
-const QString kToMe = uR"re(\b(a\s+me|to\s+me|to\s+myself|\bmine\b)\b)re"_s;
-const QString kMediumWords = uR"re(\b(medi[ao]|normal(?:e)?|standard)\b)re"_s;
-const QString kMine =
-    uR"re(\b(?:mie[i]?|mi[oa])\b|\bmy\s+(?:\w+\s+){0,2}(?:task|to-?do|attivit|item|thing)\w*|\bassegnat[io]\s+a\s+me\b|\bassigned\s+to\s+me\b)re"_s;
-const QString kUnassigned = uR"re(\b(non\s+assegnat\w*|senza\s+assegnatar\w*|unassigned|no\s+assignee|nobody'?s?)\b)re"_s;
-const QString kEverywhere = uR"re(\b(ovunque|everywhere|tutta\s+la\s+workspace|all\s+projects)\b)re"_s;
-const QString kExcluding =
-    uR"re(\b(non|not|senza|no|escludi|exclud\w*|tranne|eccetto|except|salvo|purche\s+non|a\s+patto\s+che\s+non\s+sian[oi]?)\b[\s\w]{0,15}?\b(urgent\w*|prioritar\w*|important\w*|prio\w*|critic\w*|alta\s+priorit\w*|high\s+priorit\w*|massima\s+priorit\w*|bass[ao]\s+priorit\w*|low\s+priorit\w*|asap)\b)re"_s;
+const QString& clearingWords() {
+    static const QString pattern =
+        uR"re(\b(rimuovi|togli|elimina|clear|remove|drop)\b[^.]*\b(scadenza|deadline|data|due)\b)re"_s;
+    return pattern;
+}
+const QString& doneWords() {
+    static const QString pattern =
+        uR"re(\b(completat[io]|complet[ae]d|don[e]|fatt[io]|chius[io]|closed)\b)re"_s;
+    return pattern;
+}
+const QString& openWords() {
+    static const QString pattern =
+        uR"re(\b(apert[io]|da\s+fare|open|todo|to-?do|not\s+done|incompleti?)\b)re"_s;
+    return pattern;
+}
+const QString& toMe() {
+    static const QString pattern =
+        uR"re(\b(a\s+me|to\s+me|to\s+myself|\bmine\b)\b)re"_s;
+    return pattern;
+}
+const QString& mediumWords() {
+    static const QString pattern =
+        uR"re(\b(medi[ao]|normal(?:e)?|standard)\b)re"_s;
+    return pattern;
+}
+const QString& mineWords() {
+    static const QString pattern =
+        uR"re(\b(?:mie[i]?|mi[oa])\b|\bmy\s+(?:\w+\s+){0,2}(?:task|to-?do|attivit|item|thing)\w*|\bassegnat[io]\s+a\s+me\b|\bassigned\s+to\s+me\b)re"_s;
+    return pattern;
+}
+const QString& unassignedWords() {
+    static const QString pattern =
+        uR"re(\b(non\s+assegnat\w*|senza\s+assegnatar\w*|unassigned|no\s+assignee|nobody'?s?)\b)re"_s;
+    return pattern;
+}
+const QString& everywhereWords() {
+    static const QString pattern =
+        uR"re(\b(ovunque|everywhere|tutta\s+la\s+workspace|all\s+projects)\b)re"_s;
+    return pattern;
+}
+const QString& excludingWords() {
+    static const QString pattern =
+        uR"re(\b(non|not|senza|no|escludi|exclud\w*|tranne|eccetto|except|salvo|purche\s+non|a\s+patto\s+che\s+non\s+sian[oi]?)\b[\s\w]{0,15}?\b(urgent\w*|prioritar\w*|important\w*|prio\w*|critic\w*|alta\s+priorit\w*|high\s+priorit\w*|massima\s+priorit\w*|bass[ao]\s+priorit\w*|low\s+priorit\w*|asap)\b)re"_s;
+    return pattern;
+}
 
 struct VerbMatch {
     BulkVerb verb;
@@ -53,8 +90,8 @@ std::optional<VerbMatch> findVerb(const QString& folded) {
 // my tasks" names the verb, not tasks that are done already.
 std::optional<BulkStatusFilter> statusWord(const QString& folded, const std::optional<TextRange>& verbRange) {
     const QString text = verbRange ? NaturalLanguageTask::blankOut({*verbRange}, folded) : folded;
-    if (matches(kDoneWords, text)) return BulkStatusFilter::done;
-    if (matches(kOpenWords, text)) return BulkStatusFilter::open;
+    if (matches(doneWords(), text)) return BulkStatusFilter::done;
+    if (matches(openWords(), text)) return BulkStatusFilter::open;
     return std::nullopt;
 }
 
@@ -77,7 +114,7 @@ void readTarget(BulkCommand& command, const QString& folded, const BulkParseCont
         if (!target && !members.isEmpty()) target = members.last();
         if (target) {
             action.assignee = ParsedAssignee{target->userId, target->name, std::nullopt, std::nullopt};
-        } else if (context.currentUserId && matches(kToMe, folded)) {
+        } else if (context.currentUserId && matches(toMe(), folded)) {
             action.assignee = ParsedAssignee{*context.currentUserId, u"you"_s, std::nullopt, std::nullopt};
         } else {
             command.needsTarget = true;
@@ -99,7 +136,7 @@ void readTarget(BulkCommand& command, const QString& folded, const BulkParseCont
     case BulkVerb::priority: {
         const auto reading = NaturalLanguageTask::detectPriority(folded, false);
         if (reading.matched) action.priority = reading.priority;
-        else if (matches(kMediumWords, folded)) action.priority = TaskPriority::medium;
+        else if (matches(mediumWords(), folded)) action.priority = TaskPriority::medium;
         else command.needsTarget = true;
         return;
     }
@@ -112,7 +149,7 @@ void readTarget(BulkCommand& command, const QString& folded, const BulkParseCont
             action.deadlineLabel = dateLabel(date->date);
         } else if (shift) {
             action.deadlineShift = shift;
-        } else if (matches(kClearingWords, folded)) {
+        } else if (matches(clearingWords(), folded)) {
             action.clearsDeadline = true;
         } else {
             command.needsTarget = true;
@@ -136,12 +173,12 @@ void readPerson(BulkCommand& command, const QString& folded, const BulkParseCont
         selector.assigneeName = hit.name;
         return;
     }
-    if (context.currentUserId && matches(kMine, folded) && assignee != context.currentUserId) {
+    if (context.currentUserId && matches(mineWords(), folded) && assignee != context.currentUserId) {
         selector.assigneeId = context.currentUserId;
         selector.assigneeName = u"you"_s;
         return;
     }
-    if (matches(kUnassigned, folded)) selector.unassigned = true;
+    if (matches(unassignedWords(), folded)) selector.unassigned = true;
 }
 
 void readProject(BulkCommand& command, const QString& folded, const BulkParseContext& context,
@@ -154,7 +191,7 @@ void readProject(BulkCommand& command, const QString& folded, const BulkParseCon
         selector.projectName = hit.name;
         return;
     }
-    if (context.currentProjectId && command.action.verb != BulkVerb::move && !matches(kEverywhere, folded)) {
+    if (context.currentProjectId && command.action.verb != BulkVerb::move && !matches(everywhereWords(), folded)) {
         selector.projectId = context.currentProjectId;
     }
 }
@@ -196,7 +233,7 @@ std::optional<BulkCommand> parse(const QString& sentence, const BulkParseContext
     if (!found && !shift) return std::nullopt;
 
     BulkVerb verb = found ? found->verb : BulkVerb::deadline;
-    if (matches(kClearingPhrase, folded) || shift) verb = BulkVerb::deadline;
+    if (matches(clearingPhrase(), folded) || shift) verb = BulkVerb::deadline;
 
     const QList<MemberHit> members = memberHits(folded, context.members);
     const QList<ProjectHit> projects = projectHits(folded, context.projects);
@@ -242,7 +279,7 @@ std::optional<PriorityFilter> priorityFilter(const QString& sentence) {
     const QString folded = foldedForm(sentence);
     const auto reading = NaturalLanguageTask::detectPriority(folded, false);
     if (!reading.matched) return std::nullopt;
-    return PriorityFilter{reading.priority, matches(kExcluding, folded)};
+    return PriorityFilter{reading.priority, matches(excludingWords(), folded)};
 }
 
 QString dateLabel(const QDateTime& date) { return NaturalLanguageTask::dayLabel(date, userLocaleName()); }
