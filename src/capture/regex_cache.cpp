@@ -48,6 +48,15 @@ bool Cache::contains(const QString& pattern, QRegularExpression::PatternOptions 
     return compiled != storage.entries.cend() && compiled->contains(pattern);
 }
 
+std::optional<QRegularExpressionMatch> firstMatch(const QString& pattern, const QString& text,
+                                                  QRegularExpression::PatternOptions options) {
+    const auto rx = Cache::regex(pattern, options);
+    if (!rx) return std::nullopt;
+    QRegularExpressionMatch match = rx->match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    return match;
+}
+
 std::optional<QString> group(const QRegularExpressionMatch& match, int number, const QString& text) {
     if (number < 0 || number > match.regularExpression().captureCount()) return std::nullopt;
     const qsizetype start = match.capturedStart(number);

@@ -26,6 +26,12 @@ public:
     static bool contains(const QString& pattern, QRegularExpression::PatternOptions options);
 };
 
+// The leftmost match of a pattern compiled through the cache (case-insensitive unless told
+// otherwise); none when there is no match or the pattern does not compile.
+std::optional<QRegularExpressionMatch> firstMatch(const QString& pattern, const QString& text,
+                                                  QRegularExpression::PatternOptions options =
+                                                      QRegularExpression::CaseInsensitiveOption);
+
 // The text of a capture group (0 for the whole match), or none when the number is beyond the
 // match's groups or the group took no part in the match.
 std::optional<QString> group(const QRegularExpressionMatch& match, int number, const QString& text);

@@ -8,6 +8,9 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "capture/regex_cache.h"
 #include "capture/text_forms.h"
@@ -208,45 +211,50 @@ std::optional<ClockMatch> readClock(const QRegularExpressionMatch& match, const 
     return ClockMatch{int(hour), int(minute), TextRange::of(match)};
 }
 
-const char* localeName(DetectedLang lang) { return lang == DetectedLang::en ? "en_US" : "it_IT"; }
-
 // ICU's pattern for the "EEE d MMM" skeleton in the locale (its own order and punctuation).
-QString labelPattern(DetectedLang lang) {
+QString labelPattern(const icu::Locale& locale) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icu::Locale(localeName(lang)), status));
+        icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status) || !generator) return u"EEE d MMM"_s;
     const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString(u"EEE d MMM"), status);
     if (U_FAILURE(status)) return u"EEE d MMM"_s;
     return QString(reinterpret_cast<const QChar*>(best.getBuffer()), best.length());
 }
 
-// Each locale's pattern is generated once, the first time a label in it is asked for.
-const QString& cachedLabelPattern(DetectedLang lang) {
-    if (lang == DetectedLang::en) {
-        static const QString english = labelPattern(DetectedLang::en);
-        return english;
-    }
-    static const QString italian = labelPattern(DetectedLang::it);
-    return italian;
+// Each locale's pattern is generated once per process (it costs milliseconds), the first time a
+// label in it is asked for.
+QString cachedLabelPattern(const std::string& localeName) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, QString> patterns;
+    const std::lock_guard guard(lock);
+    auto found = patterns.find(localeName);
+    if (found == patterns.end()) found = patterns.emplace(localeName, labelPattern(icu::Locale(localeName.c_str()))).first;
+    return found->second;
+}
+
+// A formatter with the locale's label pattern, on UTC. Formatters are not safe to share between
+// threads; each thread keeps its own.
+icu::SimpleDateFormat* labelFormatter(const QString& localeName) {
+    thread_local std::unordered_map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formatters;
+    const std::string name = localeName.toStdString();
+    auto found = formatters.find(name);
+    if (found != formatters.end()) return found->second.get();
+    const icu::Locale locale(name.c_str());
+    const QString pattern = cachedLabelPattern(name);
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(
+        icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size())), locale, status);
+    if (U_FAILURE(status)) format.reset();
+    else format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+    return formatters.emplace(name, std::move(format)).first->second.get();
 }
 
 // Formats a wall-clock date with the locale's label pattern. The wall time is handed to ICU as if
 // it were UTC, so ICU never needs to know the calendar's zone.
-QString formatDay(const QDateTime& wall, DetectedLang lang) {
-    // Formatters are not safe to share between threads; each thread keeps its own pair.
-    thread_local std::unique_ptr<icu::SimpleDateFormat> formatters[2];
-    std::unique_ptr<icu::SimpleDateFormat>& formatter = formatters[lang == DetectedLang::en ? 0 : 1];
-    if (!formatter) {
-        UErrorCode status = U_ZERO_ERROR;
-        const QString& pattern = cachedLabelPattern(lang);
-        auto format = std::make_unique<icu::SimpleDateFormat>(
-            icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size())),
-            icu::Locale(localeName(lang)), status);
-        if (U_FAILURE(status)) return wall.date().toString(Qt::ISODate);
-        format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
-        formatter = std::move(format);
-    }
+QString formatDay(const QDateTime& wall, const QString& localeName) {
+    icu::SimpleDateFormat* formatter = labelFormatter(localeName);
+    if (!formatter) return wall.date().toString(Qt::ISODate);
     const QDateTime asUtc(wall.date(), wall.time(), QTimeZone::utc());
     icu::UnicodeString out;
     formatter->format(UDate(asUtc.toMSecsSinceEpoch()), out);
@@ -391,9 +399,13 @@ std::optional<ClockMatch> findClockTime(const QString& text) {
     return std::nullopt;
 }
 
+QString dayLabel(const QDateTime& date, const QString& localeName) {
+    return formatDay(date.toTimeZone(Calendar::current().timeZone()), localeName);
+}
+
 QString dateLabel(const QDateTime& date, DetectedLang lang, bool withTime) {
     const QDateTime wall = date.toTimeZone(Calendar::current().timeZone());
-    QString label = formatDay(wall, lang);
+    QString label = formatDay(wall, lang == DetectedLang::en ? u"en_US"_s : u"it_IT"_s);
     if (withTime) label += u", "_s + wall.time().toString(u"HH:mm"_s);
     return label;
 }

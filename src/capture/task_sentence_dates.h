@@ -35,6 +35,9 @@ std::optional<DateMatch> findDate(const QString& text, const QDateTime& now, con
 std::optional<ClockMatch> findClockTime(const QString& text);
 // "Wed, Mar 4" / "mer 4 mar", with ", HH:mm" when withTime is set, in the calendar's zone.
 QString dateLabel(const QDateTime& date, DetectedLang lang, bool withTime);
+// The day as the locale writes the skeleton "EEE d MMM" (ICU's pattern generator gives the
+// locale's order and punctuation), in the calendar's zone. The locale is an ICU name ("de_CH").
+QString dayLabel(const QDateTime& date, const QString& localeName);
 
 // The same calendar day at hour:00:00 (the next existing time in a gap, the first of a repeated
 // hour); the date unchanged when the calendar gives no such moment.

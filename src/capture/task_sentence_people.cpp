@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "capture/name_search.h"
 #include "capture/regex_cache.h"
 #include "capture/sentence_text.h"
 #include "capture/task_sentence_reader.h"
@@ -15,59 +16,12 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr auto kCaseInsensitive = QRegularExpression::CaseInsensitiveOption;
 
-// The first match of a pattern built from fixed pieces and a name; none when it does not compile.
-std::optional<QRegularExpressionMatch> firstMatch(const QString& pattern, const QString& text) {
-    const auto rx = Rx::Cache::regex(pattern, kCaseInsensitive);
-    if (!rx) return std::nullopt;
-    QRegularExpressionMatch match = rx->match(text);
-    if (!match.hasMatch()) return std::nullopt;
-    return match;
-}
-
-bool overlapsAny(const TextRange& range, const QList<TextRange>& others) {
-    return std::any_of(others.cbegin(), others.cend(), [&](const TextRange& other) { return other.overlaps(range); });
-}
-
 ParsedAssignee assigneeOf(const MemberCandidate& candidate, bool withEmail = false) {
     return {candidate.userId, candidate.name, candidate.nickname, withEmail ? candidate.email : std::nullopt};
 }
 
-// The text searched for names, and its folded form: a (folded) name that the folded text does
-// not hold cannot match the name's pattern, so most names never reach a pattern.
-struct Haystack {
-    explicit Haystack(const QString& text) : text(text), folded(foldedForm(text)) {}
-    const QString& text;
-    const QString folded;
-};
-
-// The first match of lead-in, escaped name and ending.
-std::optional<QRegularExpressionMatch> nameMatch(const QString& leadIn, const QString& key, const QString& ending,
-                                                 const Haystack& haystack) {
-    if (!haystack.folded.contains(key)) return std::nullopt;
-    return firstMatch(leadIn + QRegularExpression::escape(key) + ending, haystack.text);
-}
-
 bool isAsciiLetterOrDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// Longest first by user-perceived characters, keeping the given order among equal lengths. Each
-// length is counted once.
-template <class Item, class Text>
-QList<Item> longestFirst(QList<Item> items, Text text) {
-    QList<std::pair<qsizetype, qsizetype>> order;  // (length, index)
-    order.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) order.append({characterCount(text(items[i])), i});
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    QList<Item> sorted;
-    sorted.reserve(items.size());
-    for (const auto& entry : order) sorted.append(std::move(items[entry.second]));
-    return sorted;
-}
-
-template <class Item>
-QList<Item> longestNameFirst(QList<Item> items) {
-    return longestFirst(std::move(items), [](const Item& item) -> const QString& { return item.name; });
 }
 }  // namespace
 
@@ -156,7 +110,7 @@ WorkspaceMatch findWorkspace(const QString& text, const QList<WorkspaceLite>& wo
     for (const WorkspaceLite& workspace : workspaces) {
         if (!trimmedOfSpaces(workspace.name).isEmpty()) kept.append(workspace);
     }
-    const Haystack haystack(text);
+    const NameHaystack haystack(text);
     for (const WorkspaceLite& workspace : longestNameFirst(kept)) {
         const QString key = foldedKey(trimmedOfSpaces(workspace.name));
         const auto match =
@@ -189,7 +143,7 @@ StickyMatch findStickyAssignee(const QString& text, const QList<MemberLite>& mem
 
 StickyMatch findStickyAssignee(const QString& text, const CandidateIndex& index) {
     if (!text.contains(u"@@"_s)) return {};
-    const Haystack haystack(text);
+    const NameHaystack haystack(text);
     std::optional<std::pair<qsizetype, TextRange>> best;  // candidate index, range
     for (qsizetype i = 0; i < index.candidates.size(); ++i) {
         const QString& key = index.keys[i];
@@ -256,7 +210,7 @@ AssigneeMatch findAssignees(const QString& text, const CandidateIndex& index, co
     static const QString atLeadIn = uR"re(@\s*\b)re"_s;
     static const QString wordLeadIn =
         uR"re((?:(?:\b(?:per|a|ad|assegna(?:lo|la)?\s+a|for|to|assign(?:ed)?\s+to|remind)\s+)|@\s*)?\b)re"_s;
-    const Haystack haystack(text);
+    const NameHaystack haystack(text);
     for (qsizetype i = 0; i < index.candidates.size(); ++i) {
         const MemberCandidate& candidate = index.candidates[i];
         const QString& key = index.keys[i];
@@ -306,7 +260,7 @@ ProjectMatch findProject(const QString& text, const QList<ProjectLite>& projects
     }
     static const QString leadIn =
         uR"re((?:(?:\b(?:nel progetto|del progetto|progetto|in project|for project|project)\s+|#\s*))?#?\b)re"_s;
-    const Haystack haystack(text);
+    const NameHaystack haystack(text);
     for (const ProjectLite& project : longestNameFirst(kept)) {
         const QString key = foldedKey(trimmedOfSpaces(project.name));
         const auto match = nameMatch(leadIn, key, uR"re(\b)re"_s, haystack);
@@ -345,7 +299,7 @@ QStringList mentions(const QString& text, const QList<MemberLite>& members) {
 
 QSet<QUuid> namedMembers(const QString& text, const QList<MemberLite>& members) {
     const QString folded = foldedForm(extractURLs(text).text);
-    const Haystack haystack(folded);
+    const NameHaystack haystack(folded);
     QSet<QUuid> found;
     for (const MemberCandidate& candidate : memberCandidates(members)) {
         if (candidate.requiresAt || found.contains(candidate.userId)) continue;

@@ -22,11 +22,9 @@ const QString& lowPattern() {
 }
 
 std::optional<TextRange> firstRange(const QString& pattern, const QString& text) {
-    const auto rx = Rx::Cache::regex(pattern, kCaseInsensitive);
-    if (!rx) return std::nullopt;
-    const QRegularExpressionMatch match = rx->match(text);
-    if (!match.hasMatch()) return std::nullopt;
-    return TextRange::of(match);
+    const auto match = Rx::firstMatch(pattern, text);
+    if (!match) return std::nullopt;
+    return TextRange::of(*match);
 }
 
 bool isHourUnit(const QString& unit) {

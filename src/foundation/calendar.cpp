@@ -105,20 +105,23 @@ std::optional<QDateTime> Calendar::bySettingTime(int hour, int minute, int secon
 
 std::optional<QDateTime> Calendar::adding(qint64 count, CalendarUnit unit, const QDateTime& instant) const {
     if (!instant.isValid()) return std::nullopt;
-    const QDateTime local = instant.toTimeZone(zone_);
-    QDate day;
-    switch (unit) {
-    case CalendarUnit::day:
-        if (count > kMaxDaySteps || count < -kMaxDaySteps) return std::nullopt;
-        day = local.date().addDays(count);
-        break;
-    case CalendarUnit::month:
-        if (count > std::numeric_limits<int>::max() / 2 || count < std::numeric_limits<int>::min() / 2)
+    if (unit == CalendarUnit::minute || unit == CalendarUnit::hour) {
+        const qint64 unitMs = unit == CalendarUnit::minute ? 60'000 : 3'600'000;
+        qint64 stepMs = 0;
+        qint64 resultMs = 0;
+        if (__builtin_mul_overflow(count, unitMs, &stepMs) ||
+            __builtin_add_overflow(instant.toMSecsSinceEpoch(), stepMs, &resultMs))
             return std::nullopt;
-        day = local.date().addMonths(int(count));
-        break;
+        if (resultMs > kLimitMs || resultMs < -kLimitMs) return std::nullopt;
+        return utcFromMs(resultMs);
     }
-    return date(day, local.time());
+    const QDateTime local = instant.toTimeZone(zone_);
+    if (unit == CalendarUnit::day) {
+        if (count > kMaxDaySteps || count < -kMaxDaySteps) return std::nullopt;
+        return date(local.date().addDays(count), local.time());
+    }
+    if (count > std::numeric_limits<int>::max() / 2 || count < std::numeric_limits<int>::min() / 2) return std::nullopt;
+    return date(local.date().addMonths(int(count)), local.time());
 }
 
 ScopedCalendar::ScopedCalendar(const Calendar& calendar)

@@ -15,7 +15,7 @@
 
 namespace velmora {
 
-enum class CalendarUnit { day, month };
+enum class CalendarUnit { minute, hour, day, month };
 
 class Calendar {
 public:
@@ -49,7 +49,8 @@ public:
     // The same day at the given wall-clock time.
     std::optional<QDateTime> bySettingTime(int hour, int minute, int second, const QDateTime& instant) const;
     // Calendar steps: the same wall-clock time count days or months later (a month step keeps
-    // the day, or the month's last day when the month is shorter). None on overflow.
+    // the day, or the month's last day when the month is shorter); minutes and hours are elapsed
+    // time, so a step across a change of the clocks keeps the length it names. None on overflow.
     std::optional<QDateTime> adding(qint64 count, CalendarUnit unit, const QDateTime& instant) const;
 
 private:

@@ -73,4 +73,11 @@ private:
     size_t state_;
 };
 
+// The hash of an enumeration that hashes as its raw text (as the same text in a QString).
+template <RawEnum E>
+size_t rawTextHash(E value, size_t seed = 0) {
+    using ::qHash;
+    return qHash(QString(rawValue(value)), seed);
+}
+
 }  // namespace velmora

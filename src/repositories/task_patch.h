@@ -31,4 +31,9 @@ struct TaskPatch {
     friend bool operator==(const TaskPatch&, const TaskPatch&) = default;
 };
 
+// A date field of a patch: set to the date, or cleared when there is none.
+inline PatchField<QDateTime> patchFieldDate(std::optional<QDateTime> date) {
+    return PatchField<QDateTime>::fromOptional(std::move(date));
+}
+
 }  // namespace velmora

@@ -10,10 +10,9 @@
 #include "capture/task_sentence.h"
 #include "capture/text_range.h"
 #include "foundation/calendar.h"
+#include "models/task_item.h"
+#include "support/qt_printers.h"
 
-// Qt's types live in the global namespace, where gtest looks for their printers.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QDateTime& d, std::ostream* os) { *os << d.toString(Qt::ISODateWithMs).toStdString(); }
 
 namespace velmora {
 
@@ -49,6 +48,29 @@ inline MemberLite human(int n, const QString& fullName, const QString& email, st
 inline MemberLite ai(int n, const QString& fullName) {
     return {.userId = id(n), .fullName = fullName, .email = fullName.toLower() + QStringLiteral("@ai.velmora"),
             .kind = MemberKind::ai, .nickname = {}, .timeZone = {}};
+}
+
+// A task as the bulk editor reads it: an assignee row per user, or no assignees loaded at all
+// (assignees none).
+inline TaskItem task(const QUuid& taskId, std::optional<QDateTime> deadline, TaskStatus status, TaskPriority priority,
+                     const QUuid& project, std::optional<QList<QUuid>> assignees) {
+    TaskItem t;
+    t.id = taskId;
+    t.projectId = project;
+    t.deadline = deadline;
+    t.status = status;
+    t.priority = priority;
+    if (assignees) {
+        QList<TaskAssignee> rows;
+        for (const QUuid& user : *assignees) {
+            TaskAssignee row;
+            row.taskId = taskId;
+            row.userId = user;
+            rows.append(row);
+        }
+        t.assignees = rows;
+    }
+    return t;
 }
 
 }  // namespace test

@@ -46,6 +46,12 @@ TEST(CalendarTest, StepsAndComponents) {
     EXPECT_EQ(before.secsTo(*calendar.adding(1, CalendarUnit::day, before)), 23 * 3600);
     EXPECT_EQ(calendar.adding(std::numeric_limits<qint64>::max(), CalendarUnit::day, jan31), std::nullopt);
     EXPECT_EQ(calendar.adding(std::numeric_limits<qint64>::min(), CalendarUnit::month, jan31), std::nullopt);
+    // Hours and minutes are elapsed time: across the change an hour step moves the clock by two.
+    const QDateTime beforeChange = QDateTime(QDate(2025, 3, 30), QTime(1, 30), rome());
+    EXPECT_EQ(calendar.adding(1, CalendarUnit::hour, beforeChange), QDateTime(QDate(2025, 3, 30), QTime(3, 30), rome()));
+    EXPECT_EQ(calendar.adding(-90, CalendarUnit::minute, jan31), QDateTime(QDate(2025, 1, 31), QTime(16, 30), rome()));
+    EXPECT_EQ(calendar.adding(std::numeric_limits<qint64>::max() / 60'000, CalendarUnit::minute, jan31), std::nullopt);
+    EXPECT_EQ(calendar.adding(std::numeric_limits<qint64>::min(), CalendarUnit::hour, jan31), std::nullopt);
 
     EXPECT_EQ(calendar.dateFromComponents(2025, 4, 31, 18), QDateTime(QDate(2025, 5, 1), QTime(18, 0), rome()));
     EXPECT_EQ(calendar.dateFromComponents(2025, 13, 1, 18), QDateTime(QDate(2026, 1, 1), QTime(18, 0), rome()));

@@ -12,8 +12,7 @@
 #include "backend/app_error.h"
 #include "foundation/notification_center.h"
 #include "support/async_runner.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "support/qt_printers.h"
 
 namespace velmora::test {
 

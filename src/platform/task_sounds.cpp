@@ -1,4 +1,4 @@
-#include "app/task_sounds.h"
+#include "platform/task_sounds.h"
 
 #include "foundation/async.h"
 #include "foundation/user_defaults.h"

@@ -1,5 +1,6 @@
-#include "app/task_sounds.h"
+#include "platform/task_sounds.h"
 #include "foundation/user_defaults.h"
+#include "platform/testing/recording_sound_players.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -9,25 +10,7 @@ namespace {
 
 using Cue = TaskSounds::Cue;
 
-struct Recorder {
-    QStringList played;  // cue names, in order
-    QStringList made;    // players made
-    SoundPlayerFactory factory(bool soundsExist = true) {
-        return [this, soundsExist](const QString& name) -> std::unique_ptr<SoundPlayer> {
-            made.append(name);
-            if (!soundsExist) return nullptr;
-            struct Player final : SoundPlayer {
-                Recorder* r;
-                QString name;
-                void playFromStart() override { r->played.append(name); }
-            };
-            auto player = std::make_unique<Player>();
-            player->r = this;
-            player->name = name;
-            return player;
-        };
-    }
-};
+using Recorder = testing::RecordingSoundPlayers;
 
 QDateTime at(int ms) { return QDateTime(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC).addMSecs(ms); }
 
