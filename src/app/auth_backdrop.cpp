@@ -1,7 +1,7 @@
 #include "app/auth_backdrop.h"
 
-#include "app/day_mark.h"
-#include "app/ui_palette.h"
+#include "ui/brand_artwork.h"
+#include "ui/palette.h"
 #include "platform/app_fonts.h"
 #include "platform/theme_service.h"
 

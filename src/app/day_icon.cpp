@@ -1,6 +1,6 @@
 #include "app/day_icon.h"
 
-#include "app/day_mark.h"
+#include "ui/brand_artwork.h"
 #include "foundation/logging.h"
 #include "platform/system_events.h"
 

@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "app/auth_backdrop.h"
-#include "app/day_mark.h"
+#include "ui/brand_artwork.h"
 #include "app/login_view_model.h"
 #include "app/sign_in_controls.h"
-#include "app/ui_palette.h"
+#include "ui/palette.h"
 #include "foundation/clock.h"
 
 namespace velmora {

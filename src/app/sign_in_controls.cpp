@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/ui_palette.h"
+#include "ui/palette.h"
 #include "platform/app_fonts.h"
 
 namespace velmora {
@@ -25,53 +25,6 @@ WebLink::Opener& linkOpener() {
     return opener;
 }
 }  // namespace
-
-QFont interFont(double pixelSize, QFont::Weight weight, double tracking) {
-    QFont font(kAppFontFamily);
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    if (tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
-// ---- Spinner
-
-Spinner::Spinner(QWidget* parent) : QWidget(parent), color_(palette::muted.current()) {
-    setFixedSize(16, 16);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    timer_.setInterval(60);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 30) % 360;
-        update();
-    });
-}
-
-void Spinner::setColor(const QColor& color) {
-    color_ = color;
-    update();
-}
-
-void Spinner::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    timer_.start();
-}
-
-void Spinner::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    timer_.stop();
-}
-
-void Spinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(width() / 2.0, height() / 2.0);
-    p.rotate(angle_);
-    for (int i = 0; i < 12; ++i) {
-        p.setPen(QPen(withAlpha(color_, 0.15 + 0.85 * i / 11.0), 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(0, -3.5), QPointF(0, -6.5));
-        p.rotate(30);
-    }
-}
 
 // ---- InkButton
 
@@ -295,44 +248,6 @@ void GoogleMark::paintEvent(QPaintEvent*) {
     segment(QColor(0x34, 0xA8, 0x53), 220, 95);   // green, bottom
     segment(QColor(0x42, 0x85, 0xF4), 315, 45);   // blue, right
     p.fillRect(QRectF(s / 2, s / 2 - stroke / 2, s / 2 - stroke / 4, stroke), QColor(0x42, 0x85, 0xF4));
-}
-
-// ---- LogoMark / LogoLockup
-
-LogoMark::LogoMark(int size, bool inverted, QWidget* parent) : QWidget(parent), inverted_(inverted) {
-    setFixedSize(size, size);
-}
-
-void LogoMark::paintEvent(QPaintEvent*) {
-    // Three stacked cards, the front one with an amber stroke, in a 48 by 48 design space.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(width() / 48.0, height() / 48.0);
-    const QColor ink = inverted_ ? QColor(0xFA, 0xFA, 0xFA) : palette::ink.current();
-    const double opacities[] = {0.18, 0.42, 1.0};
-    const QPointF origins[] = {{5, 13}, {7, 11}, {9, 9}};
-    for (int i = 0; i < 3; ++i) {
-        QPainterPath card;
-        card.addRoundedRect(QRectF(origins[i], QSizeF(30, 30)), 5, 5);
-        p.fillPath(card, withAlpha(ink, opacities[i]));
-    }
-    p.setPen(QPen(palette::amber, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(17, 24), QPointF(31, 24));
-}
-
-LogoLockup::LogoLockup(int size, bool inverted, QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(qRound(0.22 * size));
-    row->addWidget(new LogoMark(size, inverted, this), 0, Qt::AlignVCenter);
-    auto* name = new QLabel(u"Velmora"_s, this);
-    name->setFont(interFont(0.62 * size, QFont::Bold, -0.03 * size));
-    QPalette pal = name->palette();
-    pal.setColor(QPalette::WindowText, inverted ? QColor(0xFA, 0xFA, 0xFA) : palette::ink.current());
-    name->setPalette(pal);
-    row->addWidget(name, 0, Qt::AlignVCenter);
-    row->addStretch();
-    setAccessibleName(u"Velmora"_s);
 }
 
 }  // namespace velmora

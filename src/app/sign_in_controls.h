@@ -8,32 +8,15 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "ui/logo.h"
+#include "ui/spinner.h"
+#include "ui/typography.h"
+
 #include <functional>
 
 class QLineEdit;
 
 namespace velmora {
-
-// Inter at a pixel size, with optional weight and tracking.
-QFont interFont(double pixelSize, QFont::Weight weight = QFont::Normal, double tracking = 0);
-
-class Spinner : public QWidget {
-    Q_OBJECT
-public:
-    explicit Spinner(QWidget* parent = nullptr);
-    void setColor(const QColor& color);
-    QSize sizeHint() const override { return {16, 16}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QColor color_;
-    int angle_ = 0;
-    QTimer timer_;
-};
 
 class InkButton : public QAbstractButton {
     Q_OBJECT
@@ -116,25 +99,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-};
-
-class LogoMark : public QWidget {
-    Q_OBJECT
-public:
-    LogoMark(int size, bool inverted, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool inverted_;
-};
-
-// The logo mark and the product name "Velmora" in one row.
-class LogoLockup : public QWidget {
-    Q_OBJECT
-public:
-    LogoLockup(int size, bool inverted, QWidget* parent = nullptr);
 };
 
 }  // namespace velmora

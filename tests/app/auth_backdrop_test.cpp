@@ -1,5 +1,5 @@
 #include "app/auth_backdrop.h"
-#include "app/ui_palette.h"
+#include "ui/palette.h"
 #include "platform/theme_service.h"
 
 #include <QApplication>

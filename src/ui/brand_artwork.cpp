@@ -1,4 +1,4 @@
-#include "app/day_mark.h"
+#include "ui/brand_artwork.h"
 
 #include <QPainter>
 #include <QPainterPath>

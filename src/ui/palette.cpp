@@ -1,4 +1,4 @@
-#include "app/ui_palette.h"
+#include "ui/palette.h"
 
 #include "platform/theme_service.h"
 

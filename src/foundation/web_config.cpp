@@ -1,4 +1,4 @@
-#include "app/web_config.h"
+#include "foundation/web_config.h"
 
 #include <QtGlobal>
 
