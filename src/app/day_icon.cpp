@@ -133,7 +133,7 @@ void DayIcon::drawTile(int day, QPainter& painter) {
     painter.translate(24, 24);
     painter.rotate(-11);
     painter.translate(-24, -24);
-    drawDayMark(painter, day);
+    drawDayPageMark(day, painter);
     painter.restore();
 }
 

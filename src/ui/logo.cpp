@@ -1,56 +1,59 @@
 #include "ui/logo.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QtMath>
 #include <QPainter>
-#include <QPainterPath>
 
+#include "ui/brand_artwork.h"
 #include "ui/palette.h"
-#include "ui/typography.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;
 
 namespace {
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(float(alpha));
-    return color;
-}
+constexpr double kArtworkSide = 120;
 }  // namespace
 
-LogoMark::LogoMark(int size, bool inverted, QWidget* parent) : QWidget(parent), inverted_(inverted) {
-    setFixedSize(size, size);
+LogoMark::LogoMark(double size, bool inverted, QWidget* parent) : Themed<QWidget>(parent), size_(size), inverted_(inverted) {
+    setFixedSize(sizeHint());
+    setAccessibleName(u"Velmora"_s);
+}
+
+QSize LogoMark::sizeHint() const { return QSize(qCeil(size_), qCeil(size_)); }
+
+bool LogoMark::drawsForDarkBackground() const { return inverted_ || Theme::currentScheme() == ColorScheme::dark; }
+
+void LogoMark::paint(QPainter& painter, double side, bool onDark) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / kArtworkSide, side / kArtworkSide);
+    drawBrandMark(onDark, painter);
+    painter.restore();
 }
 
 void LogoMark::paintEvent(QPaintEvent*) {
-    // Three stacked cards, the front one with an amber stroke, in a 48 by 48 design space.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(width() / 48.0, height() / 48.0);
-    const QColor ink = inverted_ ? QColor(0xFA, 0xFA, 0xFA) : palette::ink.current();
-    const double opacities[] = {0.18, 0.42, 1.0};
-    const QPointF origins[] = {{5, 13}, {7, 11}, {9, 9}};
-    for (int i = 0; i < 3; ++i) {
-        QPainterPath card;
-        card.addRoundedRect(QRectF(origins[i], QSizeF(30, 30)), 5, 5);
-        p.fillPath(card, withAlpha(ink, opacities[i]));
-    }
-    p.setPen(QPen(palette::amber, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(17, 24), QPointF(31, 24));
+    QPainter painter(this);
+    painter.translate((width() - size_) / 2, (height() - size_) / 2);
+    paint(painter, size_, drawsForDarkBackground());
 }
 
-LogoLockup::LogoLockup(int size, bool inverted, QWidget* parent) : QWidget(parent) {
+TextStyle LogoLockup::nameStyle(double size) {
+    const double type = 0.62 * size;
+    return TextStyle::inter(type, FontWeight::bold).tracked(-0.03 * type);
+}
+
+LogoLockup::LogoLockup(double size, bool inverted, QWidget* parent)
+    : Themed<QWidget>(parent),
+      mark_(new LogoMark(size, inverted, this)),
+      name_(new KitLabel(u"Velmora"_s, nameStyle(size), inverted ? ShellPalette::paperFixed : ShellPalette::ink, this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(qRound(0.22 * size));
-    row->addWidget(new LogoMark(size, inverted, this), 0, Qt::AlignVCenter);
-    auto* name = new QLabel(u"Velmora"_s, this);
-    name->setFont(interFont(0.62 * size, QFont::Bold, -0.03 * size));
-    QPalette pal = name->palette();
-    pal.setColor(QPalette::WindowText, inverted ? QColor(0xFA, 0xFA, 0xFA) : palette::ink.current());
-    name->setPalette(pal);
-    row->addWidget(name, 0, Qt::AlignVCenter);
+    row->setSpacing(qRound(spacing(size)));
+    row->addWidget(mark_, 0, Qt::AlignVCenter);
+    row->addWidget(name_, 0, Qt::AlignVCenter);
     row->addStretch();
+    name_->setAccessibleName(QString());
+    mark_->setAccessibleName(QString());
     setAccessibleName(u"Velmora"_s);
 }
 

@@ -2,52 +2,67 @@
 
 #include <QPainter>
 
+#include "foundation/clock.h"
 #include "ui/palette.h"
+#include "ui/painting.h"
 
 namespace velmora {
 
 namespace {
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(float(alpha));
-    return color;
-}
+constexpr int kSpokes = 12;
 }  // namespace
 
-Spinner::Spinner(QWidget* parent) : QWidget(parent), color_(palette::muted.current()) {
-    setFixedSize(16, 16);
+const SpinnerStyle SpinnerStyle::regular{};
+const SpinnerStyle SpinnerStyle::mini{10, 1.2, 2.2, 4.2};
+
+Spinner::Spinner(QWidget* parent, const SpinnerStyle& style)
+    : Themed<QWidget>(parent), style_(style), color_(ShellPalette::muted) {
+    setFixedSize(sizeHint());
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    timer_.setInterval(60);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 30) % 360;
-        update();
-    });
 }
 
-void Spinner::setColor(const QColor& color) {
+Spinner::~Spinner() { AnimationDriver::shared().cancel(frames_); }
+
+QSize Spinner::sizeHint() const { return QSize(qRound(style_.side), qRound(style_.side)); }
+
+void Spinner::setColor(const Color& color) {
     color_ = color;
     update();
 }
 
+bool Spinner::isSpinning() const { return AnimationDriver::shared().isActive(frames_); }
+
 void Spinner::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    timer_.start();
+    AnimationDriver::shared().cancel(frames_);
+    frames_ = AnimationDriver::shared().startFrames(this, [this] { update(); });
 }
 
 void Spinner::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    timer_.stop();
+    AnimationDriver::shared().cancel(frames_);
+}
+
+void Spinner::paint(QPainter& painter, const QRectF& box, const SpinnerStyle& style, const QColor& color, double turn) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center());
+    // Whole spokes only, so the mark ticks round like the system's.
+    painter.rotate(std::floor(turn * kSpokes) * 360.0 / kSpokes);
+    for (int i = 0; i < kSpokes; ++i) {
+        painter.setPen(QPen(withAlpha(color, 0.15 + 0.85 * i / double(kSpokes - 1)), style.spokeWidth, Qt::SolidLine,
+                            Qt::RoundCap));
+        painter.drawLine(QPointF(0, -style.innerRadius), QPointF(0, -style.outerRadius));
+        painter.rotate(360.0 / kSpokes);
+    }
+    painter.restore();
 }
 
 void Spinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(width() / 2.0, height() / 2.0);
-    p.rotate(angle_);
-    for (int i = 0; i < 12; ++i) {
-        p.setPen(QPen(withAlpha(color_, 0.15 + 0.85 * i / 11.0), 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(0, -3.5), QPointF(0, -6.5));
-        p.rotate(30);
-    }
+    QPainter painter(this);
+    const auto now = Clock::system().monotonicNow();
+    const double turn = isSpinning() ? double(now.count() % style_.turn.count()) / double(style_.turn.count()) : 0.0;
+    paint(painter, QRectF(rect()), style_, color_.resolve(), turn);
 }
 
 }  // namespace velmora
