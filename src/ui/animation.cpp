@@ -214,7 +214,7 @@ void AnimatedValue::animateTo(double target, const Transition& transition, std::
         transition, owner_.data(),
         [this, from, target](double progress) {
             value_ = from + (target - from) * progress;
-            if (owner_) owner_->update();
+            changed();
         },
         [this, onFinished = std::move(onFinished)] {
             running_ = 0;
@@ -227,7 +227,12 @@ void AnimatedValue::set(double value) {
     if (running_) AnimationDriver::shared().cancel(running_);
     running_ = 0;
     value_ = target_ = value;
+    changed();
+}
+
+void AnimatedValue::changed() {
     if (owner_) owner_->update();
+    if (onChange_) onChange_(value_);
 }
 
 }  // namespace velmora

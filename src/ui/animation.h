@@ -142,9 +142,14 @@ public:
     void animateTo(double target, const Transition& transition, std::function<void()> onFinished = {});
     // Jumps without animation.
     void set(double value);
+    // Also called with every new value (after the owner's repaint is asked for).
+    void setOnChange(std::function<void(double)> onChange) { onChange_ = std::move(onChange); }
 
 private:
+    void changed();
+
     QPointer<QWidget> owner_;
+    std::function<void(double)> onChange_;
     double value_;
     double target_;
     AnimationDriver::Id running_ = 0;
