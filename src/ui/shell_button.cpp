@@ -108,6 +108,11 @@ void ShellButton::setSymbolLook(double size, FontWeight weight) {
     update();
 }
 
+void ShellButton::setLeadingRule(const Color& color) {
+    leadingRule_ = color;
+    update();
+}
+
 QSize ShellButton::sizeHint() const {
     const ShellButtonMetrics& m = ShellButtonMetrics::forSize(size_);
     const double label = symbolLook_ && text().isEmpty() ? Symbols::sideFor(symbolLook_->first)
@@ -137,6 +142,7 @@ void ShellButton::paintEvent(QPaintEvent*) {
     const QRectF body = QRectF(rect());
     fillRoundedRect(p, body, style_.radii(), r.fill);
     strokeRoundedRectInside(p, body, style_.radii(), look.border, look.borderWidth);
+    if (leadingRule_) p.fillRect(QRectF(0, 0, Stroke::hairline, height()), leadingRule_->resolve());
     const QRectF content = style_.iconOnly ? body : body.adjusted(m.sidePadding, 0, -m.sidePadding, 0);
     if (symbolLook_ && text().isEmpty()) {
         const double side = Symbols::sideFor(symbolLook_->first);

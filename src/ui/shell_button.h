@@ -78,6 +78,8 @@ public:
     // A symbol drawn at its own size and weight in place of the label layout's (a chevron).
     void setSymbolLook(double size, FontWeight weight);
     InteractionState& interaction() { return state_; }
+    // A one-pixel rule over the leading edge (where two joined buttons meet).
+    void setLeadingRule(const Color& color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -99,6 +101,7 @@ private:
     ControlSize size_ = ControlSize::regular;
     QString symbol_;
     std::optional<std::pair<double, FontWeight>> symbolLook_;
+    std::optional<Color> leadingRule_;
     InteractionState state_{this};
 };
 

@@ -4,6 +4,7 @@
 // gets back to `ideal`. A collapsed sidebar is left collapsed, and a zero width (a column being
 // hidden) changes nothing. It follows whichever QSplitter hosts it, re-targeting when it moves.
 #include <QPointer>
+#include <QSplitter>
 #include <QWidget>
 
 #include <optional>
