@@ -132,7 +132,9 @@ void ModalOverlay::setPresented(bool presented) {
         setFocus(Qt::OtherFocusReason);
     }
     opacity_.animateTo(presented ? 1 : 0, style_.fade, [this] {
-        if (!presented_) hide();
+        if (presented_) return;
+        hide();
+        emit fadedOut();
     });
 }
 

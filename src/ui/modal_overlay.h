@@ -68,6 +68,8 @@ public:
 
 signals:
     void dismissRequested();
+    // The layer has faded out and is hidden.
+    void fadedOut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
