@@ -180,20 +180,24 @@ void AnimationDriver::tick() {
 }
 
 namespace {
-QCoro::Task<void> tickLoop(QPointer<AnimationDriver> driver, bool* looping) {
+// One loop per clock: a test that installs its own clock gets a fresh loop on it, and a loop
+// left waiting on a clock that is gone simply never wakes.
+QCoro::Task<void> tickLoop(QPointer<AnimationDriver> driver, Clock* clock, quint64 generation, quint64* current) {
     while (driver && driver->activeCount() > 0) {
-        co_await Clock::system().sleepFor(AnimationDriver::frameInterval);
-        if (!driver) co_return;
+        co_await clock->sleepFor(AnimationDriver::frameInterval);
+        if (!driver || *current != generation) co_return;
         driver->tick();
     }
-    if (driver) *looping = false;
+    if (driver && *current == generation) *current = 0;
 }
 }  // namespace
 
 void AnimationDriver::ensureLoop() {
-    if (looping_) return;
-    looping_ = true;
-    tickLoop(QPointer<AnimationDriver>(this), &looping_);
+    Clock* clock = &Clock::system();
+    if (loopGeneration_ != 0 && loopClock_ == clock) return;
+    loopClock_ = clock;
+    loopGeneration_ = ++loopCounter_;
+    tickLoop(QPointer<AnimationDriver>(this), clock, loopGeneration_, &loopGeneration_);
 }
 
 AnimatedValue::AnimatedValue(QWidget* owner, double initial) : owner_(owner), value_(initial), target_(initial) {}

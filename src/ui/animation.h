@@ -122,7 +122,9 @@ private:
 
     std::vector<Running> running_;
     Id nextId_ = 1;
-    bool looping_ = false;
+    Clock* loopClock_ = nullptr;
+    quint64 loopGeneration_ = 0;  // 0: no loop runs
+    quint64 loopCounter_ = 0;
     std::optional<bool> reduceMotionOverride_;
 };
 

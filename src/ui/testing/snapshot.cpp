@@ -23,7 +23,9 @@ QImage renderSnapshot(QWidget& widget, const SnapshotOptions& options) {
     QImage image(size * options.scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(options.scale);
     image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QWidget::RenderFlags flags =
+        options.background ? QWidget::DrawWindowBackground | QWidget::DrawChildren : QWidget::RenderFlags(QWidget::DrawChildren);
+    widget.render(&image, QPoint(), QRegion(), flags);
     return image;
 }
 

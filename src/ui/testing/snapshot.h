@@ -20,6 +20,7 @@ struct SnapshotOptions {
     QSize size;  // invalid: the widget's size hint
     qreal scale = 1;
     ColorScheme scheme = ColorScheme::light;
+    bool background = true;  // the window's background under the widget; false leaves it transparent
 };
 
 // Lays the widget out at the size and draws it in the appearance (restored afterwards).
