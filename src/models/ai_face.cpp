@@ -1,7 +1,6 @@
 #include "models/ai_face.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <cstdlib>
 
@@ -134,22 +133,30 @@ AiAvatarPreset AiAvatarPreset::defaultPresetForName(const QString& name) {
 
 std::optional<AiAvatarPreset> AiAvatarPreset::presetFromImageUrl(const std::optional<QString>& address) {
     if (!address || address->startsWith(u"data:"_s)) return std::nullopt;
-    QString text = *address;
-    static const QRegularExpression queryOrFragment(u"[?#]"_s);
-    const QStringList pieces = text.split(queryOrFragment, Qt::SkipEmptyParts);
-    if (!pieces.isEmpty()) text = pieces.first();
+    // The first piece between "?" and "#" that is not empty; the whole text when there is none.
+    QStringView text = *address;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'?' && text[end] != u'#') ++end;
+        if (end > start) {
+            text = text.mid(start, end - start);
+            break;
+        }
+        start = end + 1;
+    }
     const qsizetype folder = text.indexOf(u"/ai-faces/"_s);
     if (folder < 0) return std::nullopt;
-    const QString file = text.mid(folder + 10);
+    const QStringView file = text.mid(folder + 10);
     const qsizetype dot = file.lastIndexOf(u'.');
     if (dot < 0) return std::nullopt;
-    const QString extension = file.mid(dot + 1);
-    if (extension != u"png"_s && extension != u"svg"_s) return std::nullopt;
-    const QString stem = file.left(dot);
+    const QStringView extension = file.mid(dot + 1);
+    if (extension != u"png" && extension != u"svg") return std::nullopt;
+    const QStringView stem = file.left(dot);
     const qsizetype dash = stem.lastIndexOf(u'-');
     if (dash < 0) return std::nullopt;
     if (!enumFromRaw<AiFaceState>(stem.mid(dash + 1))) return std::nullopt;
-    return presetForKey(stem.left(dash));
+    return presetForKey(stem.left(dash).toString());
 }
 
 QString AiAvatarPreset::assetName(AiFaceState state) const {

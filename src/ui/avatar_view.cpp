@@ -1,5 +1,7 @@
 #include "ui/avatar_view.h"
 
+#include <QCache>
+#include <QHash>
 #include <QPainter>
 #include <QtMath>
 
@@ -8,6 +10,7 @@
 #include "stores/ai_face_store.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
+#include "ui/remote_image_store.h"
 #include "ui/tokens.h"
 
 namespace velmora {
@@ -80,17 +83,57 @@ void AvatarView::refresh() {
 
 QSize AvatarView::sizeHint() const { return QSize(qCeil(size_), qCeil(size_)); }
 
+namespace {
+
+// What an address shows, remembered: lists ask again for every row on every frame.
+const AvatarSource& resolvedSource(const std::optional<QString>& address) {
+    static QHash<QString, AvatarSource> known;
+    static const AvatarSource none;
+    if (!address) return none;
+    auto it = known.find(*address);
+    if (it == known.end()) {
+        if (known.size() > 4096) known.clear();
+        it = known.insert(*address, AvatarSource::resolve(address));
+    }
+    return *it;
+}
+
+}  // namespace
+
 void AvatarView::paint(QPainter& painter, const QRectF& box, const AvatarContent& content) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = avatarShape(box, content.isAi);
-    painter.setClipPath(shape, Qt::IntersectClip);
-    AvatarImage::paint(painter, box, AvatarSource::resolve(content.pictureAddress), content.faceState,
-                       [&content](QPainter& p, const QRectF& r) {
-                           paintInitialsPlaceholder(p, r, content.isAi, content.tint.opacity(placeholderTintOpacity), content.tint,
-                                                    content.initials, initialsScale);
-                       });
-    painter.restore();
+    // Each avatar is drawn once per look, size and pixel ratio, and then copied: a long list
+    // of avatars costs little more than one of plain discs.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const AvatarSource& source = resolvedSource(content.pictureAddress);
+    const QString key = u"%1|%2|%3|%4|%5|%6"_s.arg(content.pictureAddress.value_or(QString()), content.initials)
+                            .arg(int(content.faceState))
+                            .arg(content.tint.resolve().rgba(), 0, 16)
+                            .arg(content.isAi)
+                            .arg(box.width() * dpr);
+    static QCache<QString, QPixmap> drawn(24 * 1024 * 1024);
+    if (const QPixmap* hit = drawn.object(key)) {
+        painter.drawPixmap(box.topLeft(), *hit);
+        return;
+    }
+    QPixmap pixmap((box.size() * dpr).toSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    bool final = true;
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF local(QPointF(0, 0), box.size());
+        p.setClipPath(avatarShape(local, content.isAi));
+        const bool picture = AvatarImage::paint(p, local, source, content.faceState, [&content](QPainter& q, const QRectF& r) {
+            paintInitialsPlaceholder(q, r, content.isAi, content.tint.opacity(placeholderTintOpacity), content.tint,
+                                     content.initials, initialsScale);
+        });
+        // A remote picture not here yet (on its way, or failed and to be asked for again) is
+        // drawn afresh until it arrives.
+        final = picture || source.kind != AvatarSource::Kind::remote;
+    }
+    painter.drawPixmap(box.topLeft(), pixmap);
+    if (final) drawn.insert(key, new QPixmap(pixmap), int(pixmap.width() * pixmap.height() * 4));
 }
 
 void AvatarView::paintEvent(QPaintEvent*) {

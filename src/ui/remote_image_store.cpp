@@ -7,11 +7,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <qcoro/qcoronetwork.h>
 #include <qcoro/qcorosignal.h>
 
+#include "foundation/clock.h"
 #include "foundation/logging.h"
 
 namespace velmora {
@@ -29,9 +31,16 @@ QString urlKey(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
 // Decoding and scaling run here, never on the GUI thread.
 class RemoteImageStore::DecodePool {
 public:
-    explicit DecodePool(int threads) { pool.setMaxThreadCount(std::max(1, threads)); }
-    ~DecodePool() { pool.waitForDone(); }
+    explicit DecodePool(int threads) : handOvers(std::max(1, threads)) { pool.setMaxThreadCount(std::max(1, threads)); }
+    ~DecodePool() {
+        pool.clear();
+        handOvers.release(1 << 20);  // nobody takes results any more
+        pool.waitForDone();
+    }
     QThreadPool pool;
+    // Decoded images waiting for the GUI thread: a decode starts only when one of these is
+    // free, so a burst of arrivals never piles full images up in the event queue.
+    QSemaphore handOvers;
 };
 
 QImage decodeImage(const QByteArray& bytes, int maxSide) {
@@ -106,19 +115,40 @@ QCoro::Task<void> RemoteImageStore::fetch(QUrl url) {
     else qCDebug(lcImages) << "image fetch failed" << status << reply->errorString();
     if (body.isEmpty()) {
         inFlight_.remove(url);
+        wantedThumbs_.remove(url);
+        failedAt_.insert(url, Clock::system().monotonicNow());
         emit loadFinished(url, QImage());
         co_return;
     }
+    // The thumbnails asked for meanwhile are scaled on the worker too, straight from the
+    // decoded image: nothing holds a full image waiting in a queue.
     const int maxSide = options_.maxDecodedSide;
-    pool_->pool.start([self, url, body = std::move(body), maxSide] {
+    const QList<ThumbRequest> wanted = wantedThumbs_.take(url);
+    DecodePool* pool = pool_;
+    pool_->pool.start([self, pool, url, body = std::move(body), maxSide, wanted] {
+        pool->handOvers.acquire();
         QImage image = decodeImage(body, maxSide);
+        QList<std::pair<QString, QImage>> thumbs;
+        if (!image.isNull())
+            for (const ThumbRequest& t : wanted)
+                thumbs.append({t.key, image.scaled(image.size().scaled(t.box, t.mode), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, url, image = std::move(image)] {
+            [self, pool, url, image = std::move(image), thumbs = std::move(thumbs)] {
                 if (!self) return;
+                pool->handOvers.release();
                 self->inFlight_.remove(url);
-                if (!image.isNull()) self->store(url, image);
+                if (image.isNull()) {
+                    self->failedAt_.insert(url, Clock::system().monotonicNow());
+                    self->wantedThumbs_.remove(url);
+                    emit self->loadFinished(url, image);
+                    return;
+                }
+                self->store(url, image);
+                self->wantedThumbs_.remove(url);  // later askers scale from the cache
+                for (const auto& [key, thumb] : thumbs) self->storeThumbnail(key, QPixmap::fromImage(thumb));
                 emit self->loadFinished(url, image);
+                if (!thumbs.isEmpty()) emit self->thumbnailReady(url);
             },
             Qt::QueuedConnection);
     });
@@ -130,13 +160,23 @@ void RemoteImageStore::store(const QUrl& url, const QImage& image) {
     imageUse_.push_front(key);
     images_.insert(key, Entry{image, size, imageUse_.begin()});
     bytes_ += size;
-    // The newest image always stays, even when it alone is over the budget.
+    // The newest image always stays, even when it alone is over the budget. Giving back the
+    // memory of a large image takes a few milliseconds: that happens on a worker.
+    QList<QImage> evicted;
     while (bytes_ > options_.byteBudget && imageUse_.size() > 1) {
         const QString oldest = imageUse_.back();
         imageUse_.pop_back();
-        bytes_ -= images_.value(oldest).bytes;
-        images_.remove(oldest);
+        const Entry entry = images_.take(oldest);
+        bytes_ -= entry.bytes;
+        evicted << entry.image;
     }
+    if (!evicted.isEmpty()) QThreadPool::globalInstance()->start([images = std::move(evicted)]() mutable { images.clear(); });
+}
+
+bool RemoteImageStore::failedRecently(const QUrl& url) const {
+    constexpr std::chrono::milliseconds kQuiet{30000};
+    const auto it = failedAt_.constFind(url);
+    return it != failedAt_.constEnd() && Clock::system().monotonicNow() - *it < kQuiet;
 }
 
 QString RemoteImageStore::thumbKey(const QUrl& url, const QSize& size, Qt::AspectRatioMode mode) {
@@ -165,6 +205,10 @@ QPixmap RemoteImageStore::thumbnail(const QUrl& url, const QSize& devicePixels, 
     }
     const std::optional<QImage> full = cached(url);
     if (!full) {
+        if (failedRecently(url)) return {};
+        QList<ThumbRequest>& wanted = wantedThumbs_[url];
+        if (std::none_of(wanted.begin(), wanted.end(), [&](const ThumbRequest& t) { return t.key == key; }))
+            wanted.append({key, devicePixels, mode});
         request(url);
         return {};
     }

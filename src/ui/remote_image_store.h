@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QUrl>
 
+#include <chrono>
 #include <list>
 #include <optional>
 
@@ -54,7 +55,9 @@ public:
 
     // The cached image scaled for a box of device pixels (covering it, or fitting in it),
     // from the thumbnail cache. Null while the image or its scaled copy is not ready: the
-    // store then fetches or scales it and emits `thumbnailReady`.
+    // store then fetches or scales it and emits `thumbnailReady`. Views call this while they
+    // paint, so an address that just failed is not fetched again from here for a while (an
+    // explicit `image` or `request` always asks the network again).
     QPixmap thumbnail(const QUrl& url, const QSize& devicePixels, Qt::AspectRatioMode mode = Qt::KeepAspectRatioByExpanding);
 
     qint64 cachedBytes() const { return bytes_; }
@@ -83,6 +86,7 @@ private:
     void store(const QUrl& url, const QImage& image);
     void storeThumbnail(const QString& key, const QPixmap& pixmap);
     static QString thumbKey(const QUrl& url, const QSize& size, Qt::AspectRatioMode mode);
+    bool failedRecently(const QUrl& url) const;
 
     Options options_;
     QNetworkAccessManager* network_;
@@ -94,7 +98,14 @@ private:
     QHash<QString, Thumb> thumbs_;
     std::list<QString> thumbUse_;
     qint64 thumbBytes_ = 0;
+    struct ThumbRequest {
+        QString key;
+        QSize box;
+        Qt::AspectRatioMode mode;
+    };
     QHash<QUrl, bool> inFlight_;
+    QHash<QUrl, QList<ThumbRequest>> wantedThumbs_;
+    QHash<QUrl, std::chrono::milliseconds> failedAt_;
     QHash<QString, bool> scaling_;
 };
 

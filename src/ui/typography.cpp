@@ -1,6 +1,7 @@
 #include "ui/typography.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -47,14 +48,34 @@ QFont::Weight qtWeight(FontWeight weight) {
     return QFont::Normal;
 }
 
-QFont TextStyle::font() const {
-    QFont font = face == Face::monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(kAppFontFamily);
-    setSize(font, size);
-    font.setWeight(qtWeight(weight));
-    if (tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+namespace {
+
+struct StyleFont {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+// Views ask for the same few styles over and over while painting; build each once. Fonts are
+// GUI-thread objects, like the views that use them.
+const StyleFont& cachedFont(const TextStyle& style) {
+    static QHash<QString, StyleFont*> cache;
+    const QString key = QString::asprintf("%g/%d/%g/%d", style.size, int(style.weight), style.tracking, int(style.face));
+    if (StyleFont* hit = cache.value(key)) return *hit;
+    QFont font = style.face == TextStyle::Face::monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(kAppFontFamily);
+    setSize(font, style.size);
+    font.setWeight(qtWeight(style.weight));
+    if (style.tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.tracking);
     font.setKerning(true);
-    return font;
+    auto* made = new StyleFont{font, QFontMetricsF(font)};
+    cache.insert(key, made);
+    return *made;
 }
+
+}  // namespace
+
+QFont TextStyle::font() const { return cachedFont(*this).font; }
+
+const QFontMetricsF& TextStyle::metrics() const { return cachedFont(*this).metrics; }
 
 QFont interFont(double pixelSize, QFont::Weight weight, double tracking) {
     QFont font(kAppFontFamily);
@@ -65,8 +86,7 @@ QFont interFont(double pixelSize, QFont::Weight weight, double tracking) {
 }
 
 double textAdvance(const TextStyle& style, const QString& text) {
-    const QFont font = style.font();
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF& metrics = style.metrics();
     if (!style.monospacedDigits) return metrics.horizontalAdvance(text);
     const double cell = digitCell(metrics);
     double width = 0;
@@ -75,13 +95,12 @@ double textAdvance(const TextStyle& style, const QString& text) {
 }
 
 void drawTextLine(QPainter& painter, const QPointF& baseline, const TextStyle& style, const QString& text) {
-    const QFont font = style.font();
-    painter.setFont(font);
+    painter.setFont(style.font());
     if (!style.monospacedDigits) {
         painter.drawText(baseline, text);
         return;
     }
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF& metrics = style.metrics();
     const double cell = digitCell(metrics);
     double x = baseline.x();
     QString run;
@@ -105,8 +124,7 @@ void drawTextLine(QPainter& painter, const QPointF& baseline, const TextStyle& s
 }
 
 void drawTextInRect(QPainter& painter, const QRectF& rect, int alignment, const TextStyle& style, const QString& text) {
-    const QFont font = style.font();
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF& metrics = style.metrics();
     QString shown = text;
     double width = textAdvance(style, shown);
     if (width > rect.width() + 0.5 && !style.monospacedDigits) {

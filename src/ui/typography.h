@@ -10,6 +10,7 @@
 // in pixels. Qt 6.4 cannot switch on a font's tabular figures, so monospaced digits are drawn
 // one per equal cell (`drawTextTabular`).
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
 class QPainter;
@@ -61,7 +62,9 @@ struct TextStyle {
         return s;
     }
 
+    // The font, made once per style (and screen resolution) and then shared.
     QFont font() const;
+    const QFontMetricsF& metrics() const;
 
     friend constexpr bool operator==(const TextStyle&, const TextStyle&) = default;
 };
