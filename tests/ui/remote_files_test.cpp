@@ -88,9 +88,12 @@ TEST(RemoteImageStore, ThumbnailsComeFromAScaledCache) {
     const QUrl url = server.url(u"/big.jpg"_s);
     EXPECT_TRUE(store.thumbnail(url, QSize(64, 64)).isNull());  // starts the fetch
     EXPECT_TRUE(test::runUntil([&] { return store.cached(url).has_value(); }));
-    EXPECT_TRUE(store.thumbnail(url, QSize(64, 64)).isNull());  // scaled on a worker
-    EXPECT_TRUE(test::runUntil([&] { return !store.thumbnail(url, QSize(64, 64)).isNull(); }));
+    // Asked for while loading: scaled with the decode, ready with the image.
     EXPECT_EQ(store.thumbnail(url, QSize(64, 64)).size(), QSize(85, 64));  // covers the box
+    // A new size of a large cached image is scaled on a worker.
+    EXPECT_TRUE(store.thumbnail(url, QSize(32, 32), Qt::KeepAspectRatio).isNull());
+    EXPECT_TRUE(test::runUntil([&] { return !store.thumbnail(url, QSize(32, 32), Qt::KeepAspectRatio).isNull(); }));
+    EXPECT_EQ(store.thumbnail(url, QSize(32, 32), Qt::KeepAspectRatio).size(), QSize(32, 24));  // fits in it
     EXPECT_EQ(server.count(u"/big.jpg"_s), 1);
 }
 
