@@ -13,6 +13,7 @@
 #include "app/login_view_model.h"
 #include "app/sign_in_controls.h"
 #include "foundation/clock.h"
+#include "ui/binding.h"
 #include "ui/dotted_paper.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
@@ -173,10 +174,9 @@ AuthCard::AuthCard(LoginViewModel& viewModel, const WebConfig& web, QWidget* par
     passwordField_->installEventFilter(this);
     connect(emailField_, &QLineEdit::textEdited, &viewModel_, &LoginViewModel::setEmail);
     connect(passwordField_, &QLineEdit::textEdited, &viewModel_, &LoginViewModel::setPassword);
-    for (auto signal : {&LoginViewModel::emailChanged, &LoginViewModel::passwordChanged, &LoginViewModel::isSubmittingChanged,
-                        &LoginViewModel::isSigningInWithGoogleChanged, &LoginViewModel::errorMessageChanged})
-        connect(&viewModel_, signal, this, &AuthCard::sync);
-    sync();
+    bindSync(this, &viewModel_, [this] { sync(); }, &LoginViewModel::emailChanged, &LoginViewModel::passwordChanged,
+             &LoginViewModel::isSubmittingChanged, &LoginViewModel::isSigningInWithGoogleChanged,
+             &LoginViewModel::errorMessageChanged);
 }
 
 void AuthCard::sync() {
