@@ -90,6 +90,25 @@ struct Backend {
 
 Backend* current = nullptr;
 
+// Records the longest gap between two turns of the GUI thread's event loop while it runs.
+struct Heartbeat {
+    QElapsedTimer clock;
+    QTimer timer;
+    qint64 last = 0, worst = 0;
+
+    Heartbeat() {
+        clock.start();
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            if (last) worst = std::max(worst, now - last);
+            last = now;
+        });
+        timer.start();
+    }
+    double worstMs() const { return double(worst) / 1e6; }
+};
+
 qint64 peakMemoryKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -109,22 +128,12 @@ void BM_ThreeHundredThumbnails(benchmark::State& state) {
             // What a thumbnail view does when its image arrives: ask for its scaled copy.
             if (!store.thumbnail(url, kThumbnail).isNull()) ++ready;
         });
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, worst = 0;
-        QTimer heartbeat;
-        heartbeat.setInterval(0);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            if (last) worst = std::max(worst, now - last);
-            last = now;
-        });
-        heartbeat.start();
+        Heartbeat heartbeat;
         for (const QUrl& url : current->urls) store.thumbnail(url, kThumbnail);
         test::runUntil([&] { return ready >= kImages; }, std::chrono::seconds(120));
-        heartbeat.stop();
+        heartbeat.timer.stop();
         if (ready < kImages) state.SkipWithError("not every thumbnail arrived");
-        worstStall = double(worst) / 1e6;
+        worstStall = heartbeat.worstMs();
         keptBytes = double(store.cachedBytes());
     }
     state.counters["worst_stall_ms"] = worstStall;
@@ -137,22 +146,13 @@ BENCHMARK(BM_ThreeHundredThumbnails)->Unit(benchmark::kMillisecond)->Iterations(
 // The same heartbeat for three seconds with nothing to load: the stalls the machine itself
 // causes, to read the figure above against.
 void BM_IdleHeartbeat(benchmark::State& state) {
-    qint64 worst = 0;
+    double worst = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer heartbeat;
-        heartbeat.setInterval(0);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            if (last) worst = std::max(worst, now - last);
-            last = now;
-        });
-        heartbeat.start();
-        test::runUntil([&] { return clock.elapsed() > 3000; }, std::chrono::seconds(4));
+        Heartbeat heartbeat;
+        test::runUntil([&] { return heartbeat.clock.elapsed() > 3000; }, std::chrono::seconds(4));
+        worst = heartbeat.worstMs();
     }
-    state.counters["worst_stall_ms"] = double(worst) / 1e6;
+    state.counters["worst_stall_ms"] = worst;
 }
 BENCHMARK(BM_IdleHeartbeat)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -3,47 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/hex_color.h"
+
 namespace velmora::CalendarIdentity {
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString trimmed(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text.at(begin).isSpace()) ++begin;
-    while (end > begin && text.at(end - 1).isSpace()) --end;
-    return text.mid(begin, end - begin);
-}
-
-// The standard unsigned parse in base 16: an optional sign ("-" only for zero), digits only.
-std::optional<quint32> readHex(QStringView digits) {
-    bool negative = false;
-    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) {
-        negative = digits.front() == u'-';
-        digits = digits.mid(1);
-    }
-    if (digits.isEmpty()) return std::nullopt;
-    quint64 value = 0;
-    for (const QChar c : digits) {
-        const int d = c.isDigit() && c.unicode() < 128 ? c.unicode() - u'0'
-                      : (c >= u'a' && c <= u'f')       ? c.unicode() - u'a' + 10
-                      : (c >= u'A' && c <= u'F')       ? c.unicode() - u'A' + 10
-                                                       : -1;
-        if (d < 0) return std::nullopt;
-        value = value * 16 + quint64(d);
-    }
-    if (negative && value != 0) return std::nullopt;
-    if (value > 0xFFFFFFFFull) return std::nullopt;
-    return quint32(value);
-}
-
-}  // namespace
-
 std::optional<Rgb> rgb(const QString& text) {
-    QString digits = trimmed(text);
-    if (digits.startsWith(u'#')) digits.remove(0, 1);
-    if (digits.size() != 6) return std::nullopt;
-    const auto value = readHex(digits);
+    const auto value = readHexColor(text);
     if (!value) return std::nullopt;
     return Rgb{double((*value >> 16) & 0xFF), double((*value >> 8) & 0xFF), double(*value & 0xFF)};
 }
@@ -74,7 +40,7 @@ QString initial(const QString& name) {
 Faces faces(const QStringList& names) {
     QStringList kept;
     for (const QString& name : names) {
-        const QString t = trimmed(name);
+        const QString t = name.trimmed();
         if (!t.isEmpty()) kept << t;
     }
     Faces result;

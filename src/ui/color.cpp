@@ -1,55 +1,9 @@
 #include "ui/color.h"
 
-#include <QTextBoundaryFinder>
-
+#include "foundation/hex_color.h"
 #include "ui/theme.h"
 
 namespace velmora {
-
-namespace {
-
-// White space and line breaks at both ends: what QChar counts as space covers the Unicode
-// separators, tabs, line feeds, vertical tabs, form feeds and next-line characters.
-QString trimmedText(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text.at(begin).isSpace()) ++begin;
-    while (end > begin && text.at(end - 1).isSpace()) --end;
-    return text.mid(begin, end - begin);
-}
-
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
-    return count;
-}
-
-// The usual unsigned 32-bit parse in base 16: an optional "+" sign, or a "-" sign that only a
-// zero value survives, then hexadecimal digits only.
-std::optional<quint32> parseHex(const QString& digits) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < digits.size() && (digits.at(i) == u'+' || digits.at(i) == u'-')) {
-        negative = digits.at(i) == u'-';
-        ++i;
-    }
-    if (i == digits.size()) return std::nullopt;
-    quint64 value = 0;
-    for (; i < digits.size(); ++i) {
-        const char16_t c = digits.at(i).unicode();
-        int d;
-        if (c >= u'0' && c <= u'9') d = c - u'0';
-        else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-        else return std::nullopt;
-        value = value * 16 + quint64(d);
-        if (value > 0xFFFFFFFFull) return std::nullopt;
-    }
-    if (negative && value != 0) return std::nullopt;
-    return quint32(value);
-}
-
-}  // namespace
 
 Color Color::fromQColor(const QColor& color) {
     const QColor rgb = color.toRgb();
@@ -57,12 +11,9 @@ Color Color::fromQColor(const QColor& color) {
 }
 
 std::optional<Color> Color::fromHex(const QString& text) {
-    QString digits = trimmedText(text);
-    if (digits.startsWith(u'#')) digits.remove(0, 1);
-    if (graphemeCount(digits) != 6) return std::nullopt;
-    const auto value = parseHex(digits);
+    const auto value = readHexColor(text);
     if (!value) return std::nullopt;
-    return fixed(*value & 0xFFFFFF);
+    return fixed(*value);
 }
 
 const Color& Color::eventBlue() {

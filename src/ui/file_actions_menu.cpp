@@ -60,6 +60,14 @@ RemoteFileActionsHost::RemoteFileActionsHost(QWidget* screen, RemoteFileActions&
     syncAlert();
 }
 
+ModalOverlay* RemoteFileActionsHost::makeOverlay(std::function<void()> clear) {
+    auto* overlay = new ModalOverlay(screen_, OverlayStyle::sheet);
+    connect(overlay, &ModalOverlay::dismissRequested, this, [this, clear] {
+        if (actions_) clear();
+    });
+    return overlay;
+}
+
 void RemoteFileActionsHost::syncPreview() {
     if (!screen_ || !actions_) return;
     const auto& path = actions_->previewing();
@@ -67,12 +75,7 @@ void RemoteFileActionsHost::syncPreview() {
         if (preview_) preview_->setPresented(false);
         return;
     }
-    if (!preview_) {
-        preview_ = new ModalOverlay(screen_, OverlayStyle::sheet);
-        connect(preview_, &ModalOverlay::dismissRequested, this, [this] {
-            if (actions_) actions_->setPreviewing(std::nullopt);
-        });
-    }
+    if (!preview_) preview_ = makeOverlay([this] { actions_->setPreviewing(std::nullopt); });
     auto* content = new FilePreview(*path, preview_);
     connect(content, &FilePreview::doneRequested, this, [this] {
         if (actions_) actions_->setPreviewing(std::nullopt);
@@ -88,12 +91,7 @@ void RemoteFileActionsHost::syncAlert() {
         if (alert_) alert_->setPresented(false);
         return;
     }
-    if (!alert_) {
-        alert_ = new ModalOverlay(screen_, OverlayStyle::sheet);
-        connect(alert_, &ModalOverlay::dismissRequested, this, [this] {
-            if (actions_) actions_->setFailure(std::nullopt);
-        });
-    }
+    if (!alert_) alert_ = makeOverlay([this] { actions_->setFailure(std::nullopt); });
     auto* card = new QWidget;
     card->setFixedWidth(int(kAlertWidth));
     auto* column = new QVBoxLayout(card);

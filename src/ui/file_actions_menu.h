@@ -55,6 +55,8 @@ public:
 private:
     void syncPreview();
     void syncAlert();
+    // A sheet over the screen whose Escape runs `clear`.
+    ModalOverlay* makeOverlay(std::function<void()> clear);
 
     QPointer<QWidget> screen_;
     QPointer<RemoteFileActions> actions_;

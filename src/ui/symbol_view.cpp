@@ -34,7 +34,7 @@ QSize SymbolView::sizeHint() const {
 
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    Symbols::paint(p, QRectF(rect()), name_, color_.resolve(), weight_);
+    Symbols::paintCentered(p, QRectF(rect()), name_, pointSize_, color_.resolve(), weight_);
 }
 
 SymbolButton::SymbolButton(const QString& name, double pointSize, const Color& color, FontWeight weight, QWidget* parent)
@@ -62,9 +62,7 @@ QSize SymbolButton::sizeHint() const {
 void SymbolButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (state_.pressed()) p.setOpacity(kPressedOpacity);
-    const double side = Symbols::sideFor(pointSize_);
-    const QPointF c = QRectF(rect()).center();
-    Symbols::paint(p, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), name_, color_.resolve(), weight_);
+    Symbols::paintCentered(p, QRectF(rect()), name_, pointSize_, color_.resolve(), weight_);
 }
 
 }  // namespace velmora

@@ -588,6 +588,12 @@ QPixmap Symbols::pixmap(const QString& name, double side, qreal dpr, const QColo
     return result;
 }
 
+void Symbols::paintCentered(QPainter& painter, const QRectF& area, const QString& name, double pointSize, const QColor& color,
+                            FontWeight weight) {
+    const double side = sideFor(pointSize);
+    paint(painter, QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side), name, color, weight);
+}
+
 void Symbols::paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color, FontWeight weight) {
     const double side = std::min(box.width(), box.height());
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;

@@ -35,6 +35,9 @@ public:
     // Draws the symbol centred in `box`, in `color`.
     static void paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color,
                       FontWeight weight = FontWeight::regular);
+    // Draws the symbol at the size of a glyph of `pointSize`, centred in `area`.
+    static void paintCentered(QPainter& painter, const QRectF& area, const QString& name, double pointSize, const QColor& color,
+                              FontWeight weight = FontWeight::regular);
     // The symbol as a tinted pixmap of `side` logical pixels at a pixel ratio (cached).
     static QPixmap pixmap(const QString& name, double side, qreal devicePixelRatio, const QColor& color,
                           FontWeight weight = FontWeight::regular);
