@@ -523,6 +523,8 @@ void drawSymbol(QPainter& p, Drawn drawn, const QColor& color, FontWeight weight
 }
 
 QIcon themeIcon(const QString& name) {
+    static const bool themed = (Symbols::installIconTheme(), true);
+    Q_UNUSED(themed);
     static QHash<QString, QIcon> icons;
     auto it = icons.find(name);
     if (it == icons.end()) it = icons.insert(name, QIcon::fromTheme(name));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/animation.h"
 #include "ui/palette.h"
 #include "ui/testing/kit_gallery.h"
 #include "ui/testing/snapshot.h"
@@ -11,6 +12,8 @@ using namespace Qt::StringLiterals;
 
 // Every kit view, drawn in both appearances; the pictures land in $VELMORA_SNAPSHOT_DIR.
 TEST(KitGallery, RendersEveryViewInBothAppearances) {
+    // Still pictures: every animated view drawn at its end.
+    AnimationDriver::shared().setReduceMotionOverride(true);
     KitGallery gallery;
     EXPECT_EQ(gallery.sections(), (QStringList{u"Palette"_s, u"Type scale"_s, u"Buttons, links and key caps"_s,
                                                 u"Choices and fields"_s, u"Avatars"_s, u"Brand"_s, u"Today room and calendar"_s,
@@ -25,6 +28,7 @@ TEST(KitGallery, RendersEveryViewInBothAppearances) {
         // The page is the paper of its appearance.
         EXPECT_EQ(image.pixelColor(4, 4), ShellPalette::paper.resolve(scheme));
     }
+    AnimationDriver::shared().setReduceMotionOverride(std::nullopt);
 }
 
 }  // namespace

@@ -53,22 +53,27 @@ constexpr int kSectionSpacing = 26;
 constexpr int kItemSpacing = 14;
 constexpr int kPageWidth = 1180;
 
-// A swatch of one palette token.
+// A swatch of one palette token: a chip of the colour with the token's name under it.
 class Swatch : public Themed<QWidget> {
 public:
+    static constexpr QSize size{112, 58};
+    static constexpr double chipHeight = 34;
+    static constexpr double nameGap = 4;
+
     Swatch(const QString& name, const Color& color, QWidget* parent) : Themed<QWidget>(parent), name_(name), color_(color) {
-        setFixedSize(112, 58);
+        setFixedSize(size);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF chip(0, 0, width(), 34);
+        const QRectF chip(0, 0, width(), chipHeight);
         fillRoundedRect(p, chip, CornerRadii::all(Radius::control), color_);
         strokeRoundedRectInside(p, chip, CornerRadii::all(Radius::control), ShellPalette::line, Stroke::hairline);
         p.setPen(ShellPalette::muted.resolve());
-        drawTextInRect(p, QRectF(0, 38, width(), 18), Qt::AlignLeft | Qt::AlignVCenter, ShellFont::caption, name_);
+        const double top = chipHeight + nameGap;
+        drawTextInRect(p, QRectF(0, top, width(), height() - top), Qt::AlignLeft | Qt::AlignVCenter, ShellFont::caption, name_);
     }
 
 private:
