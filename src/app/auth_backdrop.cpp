@@ -1,9 +1,10 @@
 #include "app/auth_backdrop.h"
 
-#include "app/day_mark.h"
-#include "app/ui_palette.h"
 #include "platform/app_fonts.h"
 #include "platform/theme_service.h"
+#include "ui/dotted_paper.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -42,14 +43,6 @@ const std::array<AuthBackdrop::MarkSpec, 3> kMarks{{
 
 constexpr double kNowLineSwing = 130;
 constexpr double kNowLineDuration = 26;
-constexpr int kFrameMs = 33;
-
-QFont interFont(double pixelSize, QFont::Weight weight) {
-    QFont font(kAppFontFamily);
-    font.setPixelSize(int(std::lround(pixelSize)));
-    font.setWeight(weight);
-    return font;
-}
 
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(float(alpha));
@@ -102,24 +95,22 @@ AuthBackdrop::PlaneLook AuthBackdrop::look(Plane plane) {
 
 QColor AuthBackdrop::accentColor(Accent accent) {
     switch (accent) {
-    case Accent::cobalt: return palette::cobalt;
-    case Accent::violet: return palette::violet;
-    case Accent::amber: return palette::amber;
-    case Accent::coral: return palette::coral;
+    case Accent::cobalt: return ShellPalette::blue.resolve();
+    case Accent::violet: return ShellPalette::violet.resolve();
+    case Accent::amber: return ShellPalette::orange.resolve();
+    case Accent::coral: return ShellPalette::coral.resolve();
     }
-    return palette::cobalt;
+    return ShellPalette::blue.resolve();
 }
 
 AuthBackdrop::AuthBackdrop(QWidget* parent, Clock& clock) : QWidget(parent), clock_(clock) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    frameTimer_.setInterval(kFrameMs);
-    connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    connect(&ThemeService::shared(), &ThemeService::reduceMotionChanged, this, [this] {
+    connect(&Theme::shared(), &Theme::reduceMotionChanged, this, [this] {
         updateTimer();
         update();
     });
-    connect(&ThemeService::shared(), &ThemeService::effectiveSchemeChanged, this, qOverload<>(&QWidget::update));
+    connect(&Theme::shared(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 bool AuthBackdrop::reduceMotion() const { return reduceMotionOverride_.value_or(ThemeService::shared().reduceMotion()); }
@@ -172,12 +163,15 @@ void AuthBackdrop::showEvent(QShowEvent* event) {
 
 void AuthBackdrop::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    frameTimer_.stop();
+    AnimationDriver::shared().cancel(frames_);
 }
 
+AuthBackdrop::~AuthBackdrop() { AnimationDriver::shared().cancel(frames_); }
+
 void AuthBackdrop::updateTimer() {
-    if (isVisible() && adrift_ && !reduceMotion()) frameTimer_.start();
-    else frameTimer_.stop();
+    AnimationDriver& driver = AnimationDriver::shared();
+    driver.cancel(frames_);
+    if (isVisible() && adrift_ && !reduceMotion()) frames_ = driver.startFrames(this, [this] { update(); });
 }
 
 double AuthBackdrop::elapsedSeconds() const {
@@ -186,6 +180,7 @@ double AuthBackdrop::elapsedSeconds() const {
 }
 
 QPixmap AuthBackdrop::cardPixmap(const BlockSpec& block, bool dark) const {
+    const ColorScheme scheme = dark ? ColorScheme::dark : ColorScheme::light;
     const QFont titleFont = interFont(12, QFont::DemiBold);
     const QFont timeFont = interFont(10, QFont::Medium);
     const double width = block.width;
@@ -210,15 +205,15 @@ QPixmap AuthBackdrop::cardPixmap(const BlockSpec& block, bool dark) const {
     const QRectF card(margin, margin, width, height);
     drawSoftShadow(p, card, 13, shadowDy, shadowBlur, QColor(0, 0, 0, paperSkin ? 18 : 41));
     p.setPen(Qt::NoPen);
-    p.setBrush(paperSkin ? palette::surface.resolve(dark) : palette::ink.resolve(dark));
+    p.setBrush(paperSkin ? ShellPalette::surface.resolve(scheme) : ShellPalette::ink.resolve(scheme));
     p.drawRoundedRect(card, 13, 13);
     if (paperSkin) {
-        p.setPen(QPen(palette::hairline.resolve(dark), 1.5));
+        p.setPen(QPen(ShellPalette::line.resolve(scheme), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), 12.25, 12.25);
     }
-    const QColor titleColor = paperSkin ? palette::ink.resolve(dark) : palette::paper.resolve(dark);
-    const QColor timeColor = paperSkin ? palette::muted.resolve(dark) : withAlpha(palette::paper.resolve(dark), 0.55);
+    const QColor titleColor = paperSkin ? ShellPalette::ink.resolve(scheme) : ShellPalette::paper.resolve(scheme);
+    const QColor timeColor = paperSkin ? ShellPalette::muted.resolve(scheme) : ShellPalette::paper.opacity(0.55).resolve(scheme);
 
     const QPointF content = card.topLeft() + QPointF(11, 9);
     p.setPen(Qt::NoPen);
@@ -238,6 +233,7 @@ QPixmap AuthBackdrop::cardPixmap(const BlockSpec& block, bool dark) const {
 }
 
 QPixmap AuthBackdrop::chipPixmap(const ChipSpec& chip, bool dark) const {
+    const ColorScheme scheme = dark ? ColorScheme::dark : ColorScheme::light;
     const QFont font = interFont(11, QFont::DemiBold);
     const QString text = QString::fromUtf8(chip.text);
     const QFontMetricsF metrics(font);
@@ -251,15 +247,15 @@ QPixmap AuthBackdrop::chipPixmap(const ChipSpec& chip, bool dark) const {
     const bool paperSkin = chip.skin == Skin::paper;
     const QRectF body(0, 0, size.width(), size.height());
     p.setPen(Qt::NoPen);
-    p.setBrush(paperSkin ? palette::cardShadow.resolve(dark) : QColor(0, 0, 0, 89));
+    p.setBrush(paperSkin ? solidShadowInk.resolve(scheme) : QColor(0, 0, 0, 89));
     p.drawRoundedRect(body.translated(3, 3), 9, 9);
-    p.setBrush(paperSkin ? palette::surface.resolve(dark) : palette::ink.resolve(dark));
+    p.setBrush(paperSkin ? ShellPalette::surface.resolve(scheme) : ShellPalette::ink.resolve(scheme));
     p.drawRoundedRect(body, 9, 9);
-    p.setPen(QPen(palette::ink.resolve(dark), 1.5));
+    p.setPen(QPen(ShellPalette::ink.resolve(scheme), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(body.adjusted(0.75, 0.75, -0.75, -0.75), 8.25, 8.25);
     p.setFont(font);
-    p.setPen(paperSkin ? palette::ink.resolve(dark) : palette::paper.resolve(dark));
+    p.setPen(paperSkin ? ShellPalette::ink.resolve(scheme) : ShellPalette::paper.resolve(scheme));
     p.drawText(body, Qt::AlignCenter, text);
     p.end();
     return pixmap;
@@ -283,7 +279,8 @@ void AuthBackdrop::ensureCache(bool dark) {
 }
 
 void AuthBackdrop::paintEvent(QPaintEvent*) {
-    const bool dark = ThemeService::shared().isDark();
+    const bool dark = Theme::currentScheme() == ColorScheme::dark;
+    const ColorScheme scheme = Theme::currentScheme();
     const bool still = reduceMotion();
     const double elapsed = elapsedSeconds();
     const QSizeF area = size();
@@ -291,13 +288,13 @@ void AuthBackdrop::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    p.fillRect(rect(), palette::paper.resolve(dark));
-    drawDottedPaper(p, area, 22, palette::faintDots.resolve(dark));
+    p.fillRect(rect(), ShellPalette::paper.resolve(scheme));
+    DottedPaper::paint(p, area, 22, ShellPalette::hairline.resolve(scheme));
 
     // The week grid, as one faint layer.
     p.save();
     p.setOpacity(0.32);
-    const QColor line = palette::hairline.resolve(dark);
+    const QColor line = ShellPalette::line.resolve(scheme);
     for (int k = 1; k <= 6; ++k) p.fillRect(QRectF(area.width() * k / 7, 0, 1, area.height()), line);
     for (int k = 1; k <= 11; ++k) p.fillRect(QRectF(0, area.height() * k / 12, area.width(), 1), withAlpha(line, 0.55));
     p.restore();
@@ -333,9 +330,9 @@ void AuthBackdrop::paintEvent(QPaintEvent*) {
         p.restore();
     }
     const double y = nowLineY(drift(elapsed, kNowLineDuration, 0, still), area);
-    p.fillRect(QRectF(0, y - 0.75, area.width(), 1.5), palette::coral);
+    p.fillRect(QRectF(0, y - 0.75, area.width(), 1.5), ShellPalette::coral.resolve());
     p.setPen(Qt::NoPen);
-    p.setBrush(palette::coral);
+    p.setBrush(ShellPalette::coral.resolve());
     p.drawEllipse(QRectF(60, y - 5, 10, 10));
 }
 

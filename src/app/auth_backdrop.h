@@ -4,11 +4,10 @@
 // now line gliding up and down. It shows no data, lets every pointer event through and stands
 // still (in its drifted state) when reduce motion is on.
 #include "foundation/clock.h"
+#include "ui/animation.h"
 
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointF>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -70,6 +69,7 @@ public:
     // The monotonic time of the clock drives the motion; reduce motion follows the theme service
     // unless set here.
     explicit AuthBackdrop(QWidget* parent = nullptr, Clock& clock = Clock::system());
+    ~AuthBackdrop() override;
 
     bool adrift() const { return adrift_; }
     bool reduceMotion() const;
@@ -115,7 +115,7 @@ private:
     bool adrift_ = false;
     std::optional<bool> reduceMotionOverride_;
     std::chrono::milliseconds startedAt_{0};
-    QTimer frameTimer_;
+    AnimationDriver::Id frames_ = 0;
 };
 
 }  // namespace velmora

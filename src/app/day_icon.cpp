@@ -1,6 +1,6 @@
 #include "app/day_icon.h"
 
-#include "app/day_mark.h"
+#include "ui/brand_artwork.h"
 #include "foundation/logging.h"
 #include "platform/system_events.h"
 
@@ -133,7 +133,7 @@ void DayIcon::drawTile(int day, QPainter& painter) {
     painter.translate(24, 24);
     painter.rotate(-11);
     painter.translate(-24, -24);
-    drawDayMark(painter, day);
+    drawDayPageMark(day, painter);
     painter.restore();
 }
 

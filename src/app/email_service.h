@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "app/web_config.h"
+#include "foundation/web_config.h"
 #include "models/invitation.h"
 #include "models/nudge_outcome.h"
 

@@ -10,43 +10,40 @@
 #include <QVBoxLayout>
 
 #include "app/auth_backdrop.h"
-#include "app/day_mark.h"
 #include "app/login_view_model.h"
 #include "app/sign_in_controls.h"
-#include "app/ui_palette.h"
 #include "foundation/clock.h"
+#include "ui/binding.h"
+#include "ui/dotted_paper.h"
+#include "ui/painting.h"
+#include "ui/palette.h"
+#include "ui/solid_shadow.h"
+#include "ui/tokens.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, color);
-    widget->setPalette(pal);
-}
-
-QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    setTextColor(label, color);
-    return label;
-}
+constexpr CornerRadii kErrorBannerRadii = CornerRadii::all(9);
+constexpr double kErrorBannerFill = 0.09;
+constexpr double kErrorMarkSide = 12;
+constexpr double kErrorMarkStroke = 1.6;
+constexpr double kDotSpacing = 22;
 
 // The circled exclamation mark in front of an error message.
 class ErrorMark : public QWidget {
 public:
-    explicit ErrorMark(QWidget* parent) : QWidget(parent) { setFixedSize(12, 12); }
+    explicit ErrorMark(QWidget* parent) : QWidget(parent) { setFixedSize(int(kErrorMarkSide), int(kErrorMarkSide)); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(palette::coral);
-        p.drawEllipse(QRectF(0.5, 0.5, 11, 11));
-        p.setPen(QPen(palette::paper.current(), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(ShellPalette::coral.resolve());
+        p.drawEllipse(QRectF(0.5, 0.5, kErrorMarkSide - 1, kErrorMarkSide - 1));
+        p.setPen(QPen(ShellPalette::paper.resolve(), kErrorMarkStroke, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(6, 3.2), QPointF(6, 6.8));
         p.drawPoint(QPointF(6, 9));
     }
@@ -60,23 +57,18 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 9, 9);
-        QColor fill = palette::coral;
-        fill.setAlphaF(0.09f);
-        p.fillPath(shape, fill);
+        fillRoundedRect(p, QRectF(rect()), kErrorBannerRadii, ShellPalette::coral.opacity(kErrorBannerFill));
     }
 };
 
-QWidget* hairlineBar(QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    bar->setFixedHeight(1);
-    bar->setAutoFillBackground(true);
-    QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, palette::hairline.current());
-    bar->setPalette(pal);
-    return bar;
-}
+// A one-pixel rule in the border colour.
+class HairlineBar : public QWidget {
+public:
+    explicit HairlineBar(QWidget* parent) : QWidget(parent) { setFixedHeight(int(Stroke::hairline)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ShellPalette::line.resolve()); }
+};
 
 }  // namespace
 
@@ -84,7 +76,7 @@ QWidget* hairlineBar(QWidget* parent) {
 
 AuthCard::AuthCard(LoginViewModel& viewModel, const WebConfig& web, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel) {
-    constexpr int shadow = 5;
+    const int shadow = qRound(SolidShadowCardStyle::signIn.offset);
     setFixedWidth(372 + shadow);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, shadow, 0);
@@ -101,12 +93,12 @@ AuthCard::AuthCard(LoginViewModel& viewModel, const WebConfig& web, QWidget* par
     auto* lockup = new LogoLockup(30, false, panel_);
     header->addWidget(lockup);
     header->addSpacing(11);
-    header->addWidget(makeLabel(u"Welcome back"_s, interFont(24, QFont::Bold, -0.6), palette::ink.current(), panel_));
-    header->addWidget(makeLabel(u"Sign in and pick up where you left off."_s, interFont(12), palette::muted.current(), panel_));
+    header->addWidget(new KitLabel(u"Welcome back"_s, TextStyle::inter(24, FontWeight::bold).tracked(-0.6), ShellPalette::ink, panel_));
+    header->addWidget(new KitLabel(u"Sign in and pick up where you left off."_s, ShellFont::callout, ShellPalette::muted, panel_));
     panel->addLayout(header);
 
     // Google
-    googleButton_ = new InkButton(InkButton::Style::outline, u"Continue with Google"_s, panel_);
+    googleButton_ = new InkButton(InkButtonStyle::outline, u"Continue with Google"_s, panel_);
     googleButton_->setLeadingMark(new GoogleMark(16));
     panel->addWidget(googleButton_);
     connect(googleButton_, &QAbstractButton::clicked, this, [this] { viewModel_.signInWithGoogle(); });
@@ -114,11 +106,10 @@ AuthCard::AuthCard(LoginViewModel& viewModel, const WebConfig& web, QWidget* par
     // Divider
     auto* divider = new QHBoxLayout();
     divider->setSpacing(10);
-    divider->addWidget(hairlineBar(panel_), 1, Qt::AlignVCenter);
-    QColor orColor = palette::ink.current();
-    orColor.setAlphaF(0.45f);
-    divider->addWidget(makeLabel(u"or"_s, interFont(10, QFont::DemiBold, 0.8), orColor, panel_), 0, Qt::AlignVCenter);
-    divider->addWidget(hairlineBar(panel_), 1, Qt::AlignVCenter);
+    divider->addWidget(new HairlineBar(panel_), 1, Qt::AlignVCenter);
+    divider->addWidget(new KitLabel(u"or"_s, TextStyle::inter(10, FontWeight::semibold).tracked(0.8), ShellPalette::inkFaint, panel_), 0,
+                       Qt::AlignVCenter);
+    divider->addWidget(new HairlineBar(panel_), 1, Qt::AlignVCenter);
     panel->addLayout(divider);
 
     // Fields
@@ -138,8 +129,8 @@ AuthCard::AuthCard(LoginViewModel& viewModel, const WebConfig& web, QWidget* par
     auto* passwordCaption = new QHBoxLayout();
     passwordCaption->addWidget(new AuthFieldLabel(u"Password"_s, panel_), 0, Qt::AlignBaseline);
     passwordCaption->addStretch(1);
-    forgotLink_ = new WebLink(u"Forgot?"_s, forgotPasswordPage(web), palette::muted.current(),
-                              interFont(10, QFont::DemiBold, 0.4), panel_);
+    forgotLink_ = new WebLink(u"Forgot?"_s, forgotPasswordPage(web), ShellPalette::muted,
+                              TextStyle::inter(10, FontWeight::semibold).tracked(0.4), panel_);
     passwordCaption->addWidget(forgotLink_, 0, Qt::AlignBaseline);
     passwordGroup->addLayout(passwordCaption);
     passwordField_ = new QLineEdit(panel_);
@@ -155,7 +146,7 @@ AuthCard::AuthCard(LoginViewModel& viewModel, const WebConfig& web, QWidget* par
     banner->setContentsMargins(10, 10, 10, 10);
     banner->setSpacing(7);
     banner->addWidget(new ErrorMark(errorBanner_), 0, Qt::AlignTop);
-    errorLabel_ = makeLabel(QString(), interFont(12), palette::coral, errorBanner_);
+    errorLabel_ = new KitLabel(QString(), ShellFont::callout, ShellPalette::coral, errorBanner_);
     errorLabel_->setWordWrap(true);
     errorLabel_->setTextFormat(Qt::PlainText);
     banner->addWidget(errorLabel_, 1);
@@ -163,7 +154,7 @@ AuthCard::AuthCard(LoginViewModel& viewModel, const WebConfig& web, QWidget* par
     panel->addWidget(errorBanner_);
 
     // Sign in
-    signInButton_ = new InkButton(InkButton::Style::primary, u"Sign in"_s, panel_);
+    signInButton_ = new InkButton(InkButtonStyle::primary, u"Sign in"_s, panel_);
     panel->addWidget(signInButton_);
     connect(signInButton_, &QAbstractButton::clicked, this, &AuthCard::submit);
 
@@ -173,8 +164,8 @@ AuthCard::AuthCard(LoginViewModel& viewModel, const WebConfig& web, QWidget* par
     auto* footer = new QHBoxLayout();
     footer->setSpacing(5);
     footer->addStretch(1);
-    footer->addWidget(makeLabel(u"New here?"_s, interFont(12), palette::muted.current(), this), 0, Qt::AlignVCenter);
-    signUpLink_ = new WebLink(u"Create an account"_s, signUpPage(web), palette::ink.current(), interFont(12, QFont::DemiBold), this);
+    footer->addWidget(new KitLabel(u"New here?"_s, ShellFont::callout, ShellPalette::muted, this), 0, Qt::AlignVCenter);
+    signUpLink_ = new WebLink(u"Create an account"_s, signUpPage(web), ShellPalette::ink, ShellFont::callout.weighted(FontWeight::semibold), this);
     footer->addWidget(signUpLink_, 0, Qt::AlignVCenter);
     footer->addStretch(1);
     column->addLayout(footer);
@@ -183,10 +174,9 @@ AuthCard::AuthCard(LoginViewModel& viewModel, const WebConfig& web, QWidget* par
     passwordField_->installEventFilter(this);
     connect(emailField_, &QLineEdit::textEdited, &viewModel_, &LoginViewModel::setEmail);
     connect(passwordField_, &QLineEdit::textEdited, &viewModel_, &LoginViewModel::setPassword);
-    for (auto signal : {&LoginViewModel::emailChanged, &LoginViewModel::passwordChanged, &LoginViewModel::isSubmittingChanged,
-                        &LoginViewModel::isSigningInWithGoogleChanged, &LoginViewModel::errorMessageChanged})
-        connect(&viewModel_, signal, this, &AuthCard::sync);
-    sync();
+    bindSync(this, &viewModel_, [this] { sync(); }, &LoginViewModel::emailChanged, &LoginViewModel::passwordChanged,
+             &LoginViewModel::isSubmittingChanged, &LoginViewModel::isSigningInWithGoogleChanged,
+             &LoginViewModel::errorMessageChanged);
 }
 
 void AuthCard::sync() {
@@ -261,17 +251,7 @@ void AuthCard::keyPressEvent(QKeyEvent* event) {
 void AuthCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(panel_->geometry());
-    QPainterPath shadow;
-    shadow.addRoundedRect(panel.translated(5, 5), 17, 17);
-    p.fillPath(shadow, palette::cardShadow.current());
-    QPainterPath shape;
-    shape.addRoundedRect(panel, 17, 17);
-    p.fillPath(shape, palette::paper.current());
-    QPainterPath border;
-    border.addRoundedRect(panel.adjusted(1, 1, -1, -1), 16, 16);
-    p.setPen(QPen(palette::ink.current(), 2));
-    p.drawPath(border);
+    paintSolidShadowCard(p, QRectF(panel_->geometry()), SolidShadowCardStyle::signIn);
 }
 
 // ---- LoginView
@@ -313,7 +293,7 @@ void LoginView::placeCard() {
 }
 
 void LoginView::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), palette::paper.current());
+    QPainter(this).fillRect(rect(), ShellPalette::paper.resolve());
 }
 
 // ---- LaunchScreen
@@ -325,7 +305,7 @@ LaunchScreen::LaunchScreen(QWidget* parent) : QWidget(parent) {
     column->setSpacing(16);
     column->addWidget(new LogoMark(46, false, this), 0, Qt::AlignHCenter);
     auto* spinner = new Spinner(this);
-    spinner->setColor(palette::muted.current());
+    spinner->setColor(ShellPalette::muted);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     outer->addLayout(column);
     outer->addStretch(1);
@@ -333,8 +313,8 @@ LaunchScreen::LaunchScreen(QWidget* parent) : QWidget(parent) {
 
 void LaunchScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), palette::paper.current());
-    drawDottedPaper(p, QSizeF(size()), 22, palette::faintDots.current());
+    p.fillRect(rect(), ShellPalette::paper.resolve());
+    DottedPaper::paint(p, QSizeF(size()), kDotSpacing, ShellPalette::hairline.resolve());
 }
 
 // ---- BarelyThereTitleBar

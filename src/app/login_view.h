@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/web_config.h"
+#include "foundation/web_config.h"
 
 class QLabel;
 class QLineEdit;

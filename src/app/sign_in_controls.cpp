@@ -1,90 +1,67 @@
 #include "app/sign_in_controls.h"
 
 #include <QDesktopServices>
-#include <QEnterEvent>
-#include <QFocusEvent>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
-#include "app/ui_palette.h"
-#include "platform/app_fonts.h"
+#include "ui/painting.h"
+#include "ui/palette.h"
+#include "ui/tokens.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;
 
 namespace {
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 WebLink::Opener& linkOpener() {
     static WebLink::Opener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return opener;
 }
+
+constexpr TextStyle kButtonFont = TextStyle::inter(13, FontWeight::semibold);
+constexpr Color kShadowInk = Color::fixed(primitive::black);
+constexpr double kFocusRingOpacity = 0.6;
+constexpr double kFocusRingWidth = 2;
+constexpr double kFieldRingOpacity = 0.16;
 }  // namespace
-
-QFont interFont(double pixelSize, QFont::Weight weight, double tracking) {
-    QFont font(kAppFontFamily);
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    if (tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
-// ---- Spinner
-
-Spinner::Spinner(QWidget* parent) : QWidget(parent), color_(palette::muted.current()) {
-    setFixedSize(16, 16);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    timer_.setInterval(60);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 30) % 360;
-        update();
-    });
-}
-
-void Spinner::setColor(const QColor& color) {
-    color_ = color;
-    update();
-}
-
-void Spinner::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    timer_.start();
-}
-
-void Spinner::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    timer_.stop();
-}
-
-void Spinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(width() / 2.0, height() / 2.0);
-    p.rotate(angle_);
-    for (int i = 0; i < 12; ++i) {
-        p.setPen(QPen(withAlpha(color_, 0.15 + 0.85 * i / 11.0), 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(0, -3.5), QPointF(0, -6.5));
-        p.rotate(30);
-    }
-}
 
 // ---- InkButton
 
-InkButton::InkButton(Style style, const QString& text, QWidget* parent)
-    : QAbstractButton(parent), style_(style), spinner_(new Spinner(this)) {
+const InkButtonStyle InkButtonStyle::primary{
+    .fill = ShellPalette::ink,
+    .text = ShellPalette::paper,
+    .border = ShellPalette::clear,
+    .pressedDrop = 2,
+    .font = kButtonFont,
+    .shadow = {.restOffset = 3, .pressedOffset = 1, .restOpacity = 0.35, .pressedOpacity = 0.22},
+    .disabledOpacity = 0.3,
+    .spinner = ShellPalette::paper,
+};
+
+const InkButtonStyle InkButtonStyle::outline{
+    .fill = ShellPalette::surface,
+    .text = ShellPalette::ink,
+    .border = ShellPalette::ink.opacity(0.22),
+    .borderWidth = 1,
+    .pressedDrop = 1,
+    .font = kButtonFont,
+    .shadow = {.restOffset = 2, .pressedOffset = 1, .restOpacity = 0.16, .pressedOpacity = 0.10},
+    .disabledOpacity = 0.4,
+    .spinner = ShellPalette::muted,
+};
+
+InkButton::InkButton(const InkButtonStyle& style, const QString& text, QWidget* parent)
+    : Themed<QAbstractButton>(parent), style_(style), spinner_(new Spinner(this)) {
     setText(text);
-    setFont(interFont(13, QFont::DemiBold));
+    setFont(style_.font.font());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    spinner_->setColor(style == Style::primary ? palette::paper.current() : palette::muted.current());
+    spinner_->setColor(style_.spinner);
     spinner_->hide();
-    connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }
 
 void InkButton::setBusy(bool busy) {
@@ -105,8 +82,8 @@ void InkButton::setLeadingMark(QWidget* mark) {
 }
 
 QSize InkButton::sizeHint() const {
-    // 20 points of label, 9 above and below, and room for the drop below the button.
-    return {QFontMetrics(font()).horizontalAdvance(text()) + 60, 38 + 3};
+    const double label = textAdvance(style_.font, text());
+    return {qCeil(label + 2 * style_.sidePadding), qCeil(style_.height + style_.shadowRoom)};
 }
 
 void InkButton::resizeEvent(QResizeEvent* event) {
@@ -115,80 +92,83 @@ void InkButton::resizeEvent(QResizeEvent* event) {
 }
 
 void InkButton::placeChildren() {
-    const int bodyHeight = height() - 3;
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-    if (style_ == Style::primary) {
-        spinner_->move((width() - spinner_->width()) / 2, (bodyHeight - spinner_->height()) / 2);
+    const double bodyHeight = height() - style_.shadowRoom;
+    if (isPrimary()) {
+        spinner_->move(qRound((width() - spinner_->width()) / 2.0), qRound((bodyHeight - spinner_->height()) / 2));
         return;
     }
-    const int markWidth = 16, spacing = 8;
-    const int left = (width() - (markWidth + spacing + textWidth)) / 2;
-    spinner_->move(left, (bodyHeight - spinner_->height()) / 2);
-    if (mark_) mark_->move(left, (bodyHeight - mark_->height()) / 2);
+    const double textWidth = textAdvance(style_.font, text());
+    const double left = (width() - (style_.markSide + style_.markSpacing + textWidth)) / 2;
+    spinner_->move(qRound(left), qRound((bodyHeight - spinner_->height()) / 2));
+    if (mark_) mark_->move(qRound(left), qRound((bodyHeight - mark_->height()) / 2));
 }
 
 void InkButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool enabled = isEnabled();
-    const bool pressed = isDown();
-    const bool primary = style_ == Style::primary;
-    p.setOpacity(enabled ? 1.0 : (primary ? 0.3 : 0.4));
+    const bool pressed = state_.pressed();
+    p.setOpacity(enabled ? 1.0 : style_.disabledOpacity);
 
-    const double drop = primary ? (pressed ? 2 : 0) : (pressed ? 1 : 0);
-    const QRectF body(0.5, 0.5 + drop, width() - 1, height() - 4);
-    // Hard shadow straight down, its lower edge fixed 3 points below the resting button.
+    const double drop = pressed ? style_.pressedDrop : 0;
+    const QRectF body(0.5, 0.5 + drop, width() - 1, height() - style_.shadowRoom - 1);
+    const CornerRadii radii = CornerRadii::all(style_.radius);
+    // A hard shadow straight down, its lower edge fixed below the resting button.
     if (enabled) {
-        const double shadowOffset = primary ? (pressed ? 1 : 3) : (pressed ? 1 : 2);
-        const double shadowOpacity = primary ? (pressed ? 0.22 : 0.35) : (pressed ? 0.10 : 0.16);
-        QPainterPath shadow;
-        shadow.addRoundedRect(body.translated(0, shadowOffset), 11, 11);
-        p.fillPath(shadow, withAlpha(Qt::black, shadowOpacity));
+        const double offset = pressed ? style_.shadow.pressedOffset : style_.shadow.restOffset;
+        const double opacity = pressed ? style_.shadow.pressedOpacity : style_.shadow.restOpacity;
+        fillRoundedRect(p, body.translated(0, offset), radii, kShadowInk.opacity(opacity));
     }
-    QPainterPath shape;
-    shape.addRoundedRect(body, 11, 11);
-    p.fillPath(shape, primary ? palette::ink.current() : palette::surface.current());
-    if (!primary) {
-        QPainterPath inner;
-        inner.addRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), 10.5, 10.5);
-        p.setPen(QPen(withAlpha(palette::ink.current(), 0.22), 1));
-        p.drawPath(inner);
-    }
-    if (hasFocus()) {
-        p.setPen(QPen(withAlpha(palette::accent.current(), 0.6), 2));
-        p.drawPath(shape);
-    }
+    fillRoundedRect(p, body, radii, style_.fill);
+    strokeRoundedRectInside(p, body, radii, style_.border, style_.borderWidth);
+    if (hasFocus()) strokeRoundedRectInside(p, body, radii, ShellPalette::focusRing.opacity(kFocusRingOpacity), kFocusRingWidth);
 
-    QRectF label = body;
-    if (!primary) label.adjust(16 + 8, 0, 0, 0);  // after the mark
-    if (primary && busy_) return;  // the spinner stands in for the label
-    p.setPen(primary ? palette::paper.current() : palette::ink.current());
-    p.setFont(font());
-    if (primary) {
-        p.drawText(label, Qt::AlignCenter, text());
+    if (isPrimary() && busy_) return;  // the spinner stands in for the label
+    p.setPen(style_.text.resolve());
+    if (isPrimary()) {
+        drawTextInRect(p, body, Qt::AlignCenter, style_.font, text());
     } else {
-        const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-        const double left = (width() - (16 + 8 + textWidth)) / 2.0 + 16 + 8;
-        p.drawText(QRectF(left, body.top(), textWidth + 2, body.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        const double textWidth = textAdvance(style_.font, text());
+        const double left = (width() - (style_.markSide + style_.markSpacing + textWidth)) / 2 + style_.markSide +
+                            style_.markSpacing;
+        drawTextInRect(p, QRectF(left, body.top(), textWidth + 2, body.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       style_.font, text());
     }
 }
 
 // ---- InkFieldBox
 
-InkFieldBox::InkFieldBox(QLineEdit* field, QWidget* parent) : QWidget(parent), field_(field) {
+const InkFieldStyle InkFieldStyle::regular{
+    .fill = ShellPalette::surface,
+    .border = ShellPalette::line,
+    .focusBorder = ShellPalette::focusRing,
+    .focusRing = ShellPalette::focusRing.opacity(kFieldRingOpacity),
+    .text = ShellPalette::ink,
+    .placeholder = ShellPalette::muted,
+    .font = ShellFont::body,
+};
+
+InkFieldBox::InkFieldBox(QLineEdit* field, QWidget* parent, const InkFieldStyle& style)
+    : Themed<QWidget>(parent), style_(style), field_(field) {
     auto* layout = new QHBoxLayout(this);
-    // 3 points of focus ring outside the box, then 11 / 9 points inside it.
-    layout->setContentsMargins(3 + 11, 3 + 9, 3 + 11, 3 + 9);
+    // The focus ring lies outside the box, then the padding inside it.
+    const int ring = qRound(style_.ringWidth);
+    layout->setContentsMargins(ring + qRound(style_.horizontalPadding), ring + qRound(style_.verticalPadding),
+                               ring + qRound(style_.horizontalPadding), ring + qRound(style_.verticalPadding));
     layout->addWidget(field);
     field->setFrame(false);
-    field->setFont(interFont(13));
+    field->setFont(style_.font.font());
     field->setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Text, palette::ink.current());
-    pal.setColor(QPalette::PlaceholderText, palette::muted.current());
-    field->setPalette(pal);
     field->installEventFilter(this);
+    paletteChanged();
+}
+
+void InkFieldBox::paletteChanged() {
+    QPalette pal = field_->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, style_.text.resolve());
+    pal.setColor(QPalette::PlaceholderText, style_.placeholder.resolve());
+    field_->setPalette(pal);
 }
 
 bool InkFieldBox::eventFilter(QObject* watched, QEvent* event) {
@@ -202,39 +182,27 @@ bool InkFieldBox::eventFilter(QObject* watched, QEvent* event) {
 void InkFieldBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QRectF box = ring.adjusted(3, 3, -3, -3);
-    if (focused_) {
-        QPainterPath ringPath;
-        ringPath.addRoundedRect(ring.adjusted(1.5, 1.5, -1.5, -1.5), 12.5, 12.5);
-        p.setPen(QPen(withAlpha(palette::accent.current(), 0.16), 3));
-        p.drawPath(ringPath);
-    }
-    QPainterPath shape;
-    shape.addRoundedRect(box, 11, 11);
-    p.fillPath(shape, palette::surface.current());
-    p.setPen(QPen(focused_ ? palette::accent.current() : palette::hairline.current(), 1));
-    p.drawPath(shape);
+    const QRectF outer = QRectF(rect());
+    const QRectF box = outer.adjusted(style_.ringWidth, style_.ringWidth, -style_.ringWidth, -style_.ringWidth);
+    const CornerRadii radii = CornerRadii::all(style_.radius);
+    if (focused_) strokeRoundedRectInside(p, outer, CornerRadii::all(style_.radius + style_.ringWidth), style_.focusRing,
+                                          style_.ringWidth);
+    fillRoundedRect(p, box, radii, style_.fill);
+    strokeRoundedRectInside(p, box, radii, focused_ ? style_.focusBorder : style_.border, Stroke::hairline);
 }
 
 // ---- AuthFieldLabel
 
-AuthFieldLabel::AuthFieldLabel(const QString& text, QWidget* parent) : QLabel(text.toUpper(), parent) {
-    setFont(interFont(10, QFont::Bold, 1.1));
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, palette::muted.current());
-    setPalette(pal);
-}
+AuthFieldLabel::AuthFieldLabel(const QString& text, QWidget* parent) : KitLabel(text.toUpper(), style, ShellPalette::muted, parent) {}
 
 // ---- WebLink
 
-WebLink::WebLink(const QString& title, QUrl url, QColor color, QFont font, QWidget* parent)
-    : QAbstractButton(parent), url_(std::move(url)), color_(std::move(color)) {
+WebLink::WebLink(const QString& title, QUrl url, const Color& color, const TextStyle& font, QWidget* parent)
+    : Themed<QAbstractButton>(parent), url_(std::move(url)), color_(color) {
     setText(title);
-    setFont(font);
+    setFont(font.font());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (url_.isValid()) linkOpener()(url_);
     });
@@ -243,30 +211,18 @@ WebLink::WebLink(const QString& title, QUrl url, QColor color, QFont font, QWidg
 void WebLink::setOpener(Opener opener) { linkOpener() = std::move(opener); }
 
 QSize WebLink::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2, metrics.height() + 2};
-}
-
-void WebLink::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    hovering_ = true;
-    update();
-}
-
-void WebLink::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    hovering_ = false;
-    update();
+    const QFontMetricsF metrics(font());
+    return {qCeil(metrics.horizontalAdvance(text())) + 2, qCeil(metrics.height()) + 2};
 }
 
 void WebLink::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
-    p.setPen(color_);
-    const QFontMetrics metrics(font());
+    p.setPen(color_.resolve());
+    const QFontMetricsF metrics(font());
     p.drawText(QPointF(1, metrics.ascent() + 1), text());
-    if (hovering_) {
-        p.setPen(QPen(palette::amber, 1));
+    if (state_.hovered()) {
+        p.setPen(QPen(ShellPalette::orange.resolve(), Stroke::hairline));
         const double y = metrics.ascent() + 1 + metrics.underlinePos();
         p.drawLine(QPointF(1, y), QPointF(1 + metrics.horizontalAdvance(text()), y));
     }
@@ -280,7 +236,8 @@ GoogleMark::GoogleMark(int size, QWidget* parent) : QWidget(parent) {
 }
 
 void GoogleMark::paintEvent(QPaintEvent*) {
-    // The four-colour G, drawn rather than loaded so it stays sharp at any pixel ratio.
+    // The four-colour G, drawn rather than loaded so it stays sharp at any pixel ratio. Its
+    // colours are the other company's, fixed in both appearances.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = width();
@@ -295,44 +252,6 @@ void GoogleMark::paintEvent(QPaintEvent*) {
     segment(QColor(0x34, 0xA8, 0x53), 220, 95);   // green, bottom
     segment(QColor(0x42, 0x85, 0xF4), 315, 45);   // blue, right
     p.fillRect(QRectF(s / 2, s / 2 - stroke / 2, s / 2 - stroke / 4, stroke), QColor(0x42, 0x85, 0xF4));
-}
-
-// ---- LogoMark / LogoLockup
-
-LogoMark::LogoMark(int size, bool inverted, QWidget* parent) : QWidget(parent), inverted_(inverted) {
-    setFixedSize(size, size);
-}
-
-void LogoMark::paintEvent(QPaintEvent*) {
-    // Three stacked cards, the front one with an amber stroke, in a 48 by 48 design space.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(width() / 48.0, height() / 48.0);
-    const QColor ink = inverted_ ? QColor(0xFA, 0xFA, 0xFA) : palette::ink.current();
-    const double opacities[] = {0.18, 0.42, 1.0};
-    const QPointF origins[] = {{5, 13}, {7, 11}, {9, 9}};
-    for (int i = 0; i < 3; ++i) {
-        QPainterPath card;
-        card.addRoundedRect(QRectF(origins[i], QSizeF(30, 30)), 5, 5);
-        p.fillPath(card, withAlpha(ink, opacities[i]));
-    }
-    p.setPen(QPen(palette::amber, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(17, 24), QPointF(31, 24));
-}
-
-LogoLockup::LogoLockup(int size, bool inverted, QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(qRound(0.22 * size));
-    row->addWidget(new LogoMark(size, inverted, this), 0, Qt::AlignVCenter);
-    auto* name = new QLabel(u"Velmora"_s, this);
-    name->setFont(interFont(0.62 * size, QFont::Bold, -0.03 * size));
-    QPalette pal = name->palette();
-    pal.setColor(QPalette::WindowText, inverted ? QColor(0xFA, 0xFA, 0xFA) : palette::ink.current());
-    name->setPalette(pal);
-    row->addWidget(name, 0, Qt::AlignVCenter);
-    row->addStretch();
-    setAccessibleName(u"Velmora"_s);
 }
 
 }  // namespace velmora

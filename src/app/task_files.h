@@ -15,13 +15,13 @@
 #include "foundation/json_value.h"
 #include "models/knowledge_attachment.h"
 #include "models/task_attachment.h"
+#include "models/task_file_kind.h"
 
 namespace velmora {
 
 namespace TaskFiles {
 
 enum class Source { added, description, comment };
-enum class Kind { pdf, image, sheet, doc, video, audio, file, link };
 
 }  // namespace TaskFiles
 
@@ -30,14 +30,6 @@ struct EnumTable<TaskFiles::Source> {
     static constexpr std::array values{EnumCase{TaskFiles::Source::added, "added"},
                                        EnumCase{TaskFiles::Source::description, "description"},
                                        EnumCase{TaskFiles::Source::comment, "comment"}};
-};
-
-template <>
-struct EnumTable<TaskFiles::Kind> {
-    static constexpr std::array values{EnumCase{TaskFiles::Kind::pdf, "pdf"},     EnumCase{TaskFiles::Kind::image, "image"},
-                                       EnumCase{TaskFiles::Kind::sheet, "sheet"}, EnumCase{TaskFiles::Kind::doc, "doc"},
-                                       EnumCase{TaskFiles::Kind::video, "video"}, EnumCase{TaskFiles::Kind::audio, "audio"},
-                                       EnumCase{TaskFiles::Kind::file, "file"},   EnumCase{TaskFiles::Kind::link, "link"}};
 };
 
 namespace TaskFiles {

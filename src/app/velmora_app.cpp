@@ -20,6 +20,7 @@
 #include "platform/single_instance.h"
 #include "platform/theme_service.h"
 #include "platform/web_sign_in_session.h"
+#include "ui/theme.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;
@@ -67,9 +68,9 @@ AppearancePreference VelmoraApp::appearanceFromText(const QString& text) {
 }
 
 void VelmoraApp::applyAppearance() {
-    ThemeService& theme = ThemeService::shared();
-    theme.setPreference(appearanceFromText(appearance()));
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) theme.apply();
+    // The kit's theme follows the service: a changed scheme swaps the palette and repaints.
+    Theme::shared();
+    ThemeService::shared().setPreference(appearanceFromText(appearance()));
 }
 
 void VelmoraApp::launch(SingleInstance* instance) {

@@ -5,6 +5,7 @@
 //   }
 // An optional feeds 0 when absent, or 1 then its value; an enum feeds its raw text; a list
 // feeds its count then its elements. Equal values therefore hash alike.
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QHashFunctions>
@@ -78,6 +79,17 @@ template <RawEnum E>
 size_t rawTextHash(E value, size_t seed = 0) {
     using ::qHash;
     return qHash(QString(rawValue(value)), seed);
+}
+
+// The 64-bit FNV-1a hash (offset basis 14695981039346656037, prime 1099511628211): small,
+// fixed across runs and platforms, for names of cache folders and stable picks from a list.
+constexpr quint64 fnv1a64(QByteArrayView bytes) {
+    quint64 hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= quint64(quint8(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 }  // namespace velmora

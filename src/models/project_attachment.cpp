@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "foundation/hashing.h"
+#include "foundation/hex_color.h"
 #include "foundation/uuid_text.h"
 
 namespace velmora {
@@ -101,23 +102,9 @@ void ProjectDependencyInsert::toJson(JsonOut& out) const {
 }
 
 std::optional<std::array<double, 3>> ProjectLabel::rgbComponents(const QString& hex) {
-    QString text = hex.trimmed();
-    if (text.startsWith(u'#')) text.remove(0, 1);
-    if (text.size() != 6) return std::nullopt;
-    // Plain hexadecimal digits, with at most one leading "+" as ordinary integer parsing allows.
-    const qsizetype start = text.startsWith(u'+') ? 1 : 0;
-    if (start == text.size()) return std::nullopt;
-    quint32 value = 0;
-    for (qsizetype i = start; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        int digit = -1;
-        if (c >= u'0' && c <= u'9') digit = c - u'0';
-        else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-        if (digit < 0) return std::nullopt;
-        value = value * 16 + quint32(digit);
-    }
-    return std::array<double, 3>{((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
+    const auto value = readHexColor(hex);
+    if (!value) return std::nullopt;
+    return std::array<double, 3>{((*value >> 16) & 0xFF) / 255.0, ((*value >> 8) & 0xFF) / 255.0, (*value & 0xFF) / 255.0};
 }
 
 size_t qHash(const ProjectLabel& l, size_t seed) { return Hasher(seed).add(l.id).add(l.name).add(l.hex).result(); }

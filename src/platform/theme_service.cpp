@@ -1,8 +1,7 @@
 #include "platform/theme_service.h"
 
-#include "platform/platform_logging.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -78,10 +77,7 @@ void ThemeService::update(std::function<void()> change) {
     const ColorScheme before = effectiveScheme();
     change();
     const ColorScheme after = effectiveScheme();
-    if (after != before) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) apply();
-        emit effectiveSchemeChanged(after);
-    }
+    if (after != before) emit effectiveSchemeChanged(after);
 }
 
 void ThemeService::setPreference(AppearancePreference preference) {
@@ -105,44 +101,6 @@ ColorScheme ThemeService::effectiveScheme() const {
     case AppearancePreference::system: return systemScheme_.value_or(ColorScheme::light);
     }
     return ColorScheme::light;
-}
-
-QPalette ThemeService::paletteFor(ColorScheme scheme) {
-    // The app's own paper, surface and ink, so plain widgets sit well beside the drawn ones.
-    const bool dark = scheme == ColorScheme::dark;
-    const QColor window = dark ? QColor(0x12, 0x12, 0x14) : QColor(0xFA, 0xFA, 0xFA);
-    const QColor base = dark ? QColor(0x1C, 0x1C, 0x1F) : QColor(0xFF, 0xFF, 0xFF);
-    const QColor text = dark ? QColor(0xF4, 0xF4, 0xF5) : QColor(0x1A, 0x1A, 0x1A);
-    const QColor muted = dark ? QColor(0xA1, 0xA1, 0xAA) : QColor(0x71, 0x71, 0x7A);
-    const QColor hairline = dark ? QColor(0x3F, 0x3F, 0x46) : QColor(0xE4, 0xE4, 0xE7);
-    const QColor accent = dark ? QColor(0x7E, 0x9C, 0xFF) : QColor(0x3B, 0x6F, 0xFF);
-    QPalette p;
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, base);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::ToolTipBase, base);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, muted);
-    p.setColor(QPalette::Mid, hairline);
-    p.setColor(QPalette::Midlight, hairline);
-    p.setColor(QPalette::Light, base);
-    p.setColor(QPalette::Dark, muted);
-    p.setColor(QPalette::Highlight, accent);
-    p.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
-    p.setColor(QPalette::Link, accent);
-    p.setColor(QPalette::BrightText, QColor(0xFF, 0x6B, 0x54));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, muted);
-    return p;
-}
-
-void ThemeService::apply() const {
-    QApplication::setPalette(paletteFor(effectiveScheme()));
-    qCDebug(lcPlatform) << "appearance applied, dark:" << isDark();
 }
 
 }  // namespace velmora

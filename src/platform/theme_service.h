@@ -1,13 +1,12 @@
 #pragma once
 // The app's appearance: the user's choice ("light", "dark", "system") and, for "system", the
 // desktop's colour scheme as the freedesktop settings portal reports it (light when there is no
-// portal or it states no preference). Applying sets the application palette.
+// portal or it states no preference). The UI kit's Theme turns the scheme into colours.
 #include "foundation/enum_table.h"
 
 #include <QObject>
 #include <QDBusConnection>
 #include <QDBusVariant>
-#include <QPalette>
 #include <array>
 #include <functional>
 #include <optional>
@@ -51,11 +50,6 @@ public:
     // The desktop's reduce-motion wish (animations turned off); false when nobody says.
     bool reduceMotion() const { return reduceMotion_; }
     void setReduceMotion(bool reduce);
-
-    // The widget palette for a scheme.
-    static QPalette paletteFor(ColorScheme scheme);
-    // Sets the application palette for the effective scheme (needs a QApplication).
-    void apply() const;
 
 signals:
     void effectiveSchemeChanged(velmora::ColorScheme scheme);

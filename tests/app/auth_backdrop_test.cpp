@@ -1,5 +1,5 @@
 #include "app/auth_backdrop.h"
-#include "app/ui_palette.h"
+#include "ui/palette.h"
 #include "platform/theme_service.h"
 
 #include <QApplication>
@@ -49,9 +49,10 @@ TEST(AuthBackdrop, PaintsOffscreenInBothAppearancesAndLetsClicksThrough) {
         EXPECT_TRUE(backdrop.adrift());
         EXPECT_TRUE(backdrop.testAttribute(Qt::WA_TransparentForMouseEvents));
         const QImage image = backdrop.grab().toImage();
-        EXPECT_EQ(image.pixelColor(2, 2), palette::paper.resolve(scheme == AppearancePreference::dark));
+        EXPECT_EQ(image.pixelColor(2, 2),
+                  ShellPalette::paper.resolve(scheme == AppearancePreference::dark ? ColorScheme::dark : ColorScheme::light));
         // The now line's dot, 60 px in, 130 px below its resting height.
-        EXPECT_EQ(image.pixelColor(65, int(0.34 * 800 + 130)), palette::coral);
+        EXPECT_EQ(image.pixelColor(65, int(0.34 * 800 + 130)), ShellPalette::coral.resolve());
     }
     ThemeService::shared().setPreference(AppearancePreference::light);
 }

@@ -1,4 +1,5 @@
 #include "app/day_icon.h"
+#include "ui/testing/snapshot.h"
 #include "platform/system_events.h"
 
 #include <QGuiApplication>
@@ -59,6 +60,7 @@ TEST(DayIcon, OneAndTwoDigitDaysDrawTheSameTile) {
         SCOPED_TRACE(day);
         const QImage image = DayIcon::render(day, 256);
         ASSERT_FALSE(image.isNull());
+        saveSnapshot(image, QStringLiteral("day-icon-%1").arg(day));
         EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);                     // outside the tile
         EXPECT_EQ(image.pixelColor(40, 128), QColor(250, 250, 247));      // the paper tile
         EXPECT_NE(DayIcon::render(day, 256), DayIcon::render(day % 9 + 2, 256));  // the mark shows the day

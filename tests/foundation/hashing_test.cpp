@@ -16,3 +16,12 @@ TEST(Hasher, FeedsStructureNotJustValues) {
     EXPECT_EQ(Hasher(3).add(TaskStatus::done).result(), Hasher(3).add(TaskStatus::done).result());
     EXPECT_NE(Hasher(3).add(TaskStatus::done).result(), Hasher(3).add(TaskStatus::todo).result());
 }
+
+TEST(Fnv1a64, PublishedVectors) {
+    struct Case {
+        const char* text;
+        quint64 hash;
+    };
+    for (const Case c : std::vector<Case>{{"", 0xcbf29ce484222325ull}, {"a", 0xaf63dc4c8601ec8cull}, {"foobar", 0x85944171f73967e8ull}})
+        EXPECT_EQ(fnv1a64(QByteArrayView(c.text)), c.hash) << c.text;
+}

@@ -28,8 +28,6 @@ TEST(ThemeService, PreferenceAndDesktopSchemeDecideTheAppearance) {
         theme.setSystemScheme(c.desktop);
         theme.setPreference(ThemeService::preferenceFromText(c.stored));
         EXPECT_EQ(theme.effectiveScheme(), c.effective);
-        theme.apply();
-        EXPECT_EQ(QApplication::palette().color(QPalette::Window), ThemeService::paletteFor(c.effective).color(QPalette::Window));
     }
 }
 

@@ -1,9 +1,0 @@
-#include "app/ui_palette.h"
-
-#include "platform/theme_service.h"
-
-namespace velmora {
-
-QColor DynamicColor::current() const { return resolve(ThemeService::shared().isDark()); }
-
-}  // namespace velmora
