@@ -2,6 +2,7 @@
 // task stores and snapshot caches do on every load and save.
 #include "models/task_item.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +23,16 @@ const QList<TaskItem>& decodedRows() {
     return tasks;
 }
 
+// The yardstick for decoding: Qt's own parse of the same bytes, without building any record.
+void BM_ParseOnlyQJsonDocument(benchmark::State& state) {
+    for (auto _ : state) {
+        QJsonDocument doc = QJsonDocument::fromJson(rows());
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * rows().size());
+}
+BENCHMARK(BM_ParseOnlyQJsonDocument)->Unit(benchmark::kMillisecond);
+
 void BM_DecodeTaskRows(benchmark::State& state) {
     for (auto _ : state) {
         QList<TaskItem> tasks = decodeJsonBytes<QList<TaskItem>>(rows());
@@ -40,6 +51,16 @@ void BM_EncodeTaskRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EncodeTaskRows)->Unit(benchmark::kMillisecond);
+
+// The yardstick for encoding: Qt writing an already-built array of the same rows.
+void BM_WriteBuiltQJsonArray(benchmark::State& state) {
+    const QJsonArray array = encodeJson(decodedRows()).toArray();
+    for (auto _ : state) {
+        QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_WriteBuiltQJsonArray)->Unit(benchmark::kMillisecond);
 
 // The records' own share of encoding: each row to its JSON object, without building the list.
 void BM_EncodeTaskObjects(benchmark::State& state) {
