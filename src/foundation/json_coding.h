@@ -88,6 +88,9 @@ public:
     // Reads an object node of a parsed document, which must outlive this JsonIn.
     explicit JsonIn(JsonNode object, const JsonPath* path = nullptr)
         : object_(object), path_(path ? *path : JsonPath{}), cursor_(object.index_ + 1) {}
+    JsonIn(const JsonIn& other) : object_(other.object_), path_(other.path_), cursor_(other.cursor_), owned_(other.owned_) {}
+    JsonIn& operator=(const JsonIn& other);
+    ~JsonIn();
 
     QJsonObject object() const { return object_.toQt().toObject(); }
     JsonNode node() const { return object_; }
@@ -143,14 +146,18 @@ public:
     [[noreturn]] void fail(const QString& description) const { throwDecodeError(path_, description); }
 
 private:
-    // Records read their keys mostly in the order the backend sends them, so the search
-    // starts after the last key found and wraps around.
+    // Records read their keys mostly in the order the backend sends them, so the key after
+    // the last one found is tried first; any other search goes through a small hash table of
+    // the object's keys, made the first time it is needed.
     JsonNode find(QLatin1StringView key) const;
+    void buildIndex() const;
 
     JsonNode object_;
     JsonPath path_;
     mutable std::size_t cursor_ = 0;
     std::shared_ptr<const JsonDocument> owned_;  // only when made from a QJsonObject
+    mutable std::unique_ptr<quint32[]> index_;   // key positions by hash; 0 marks a free slot
+    mutable quint32 indexMask_ = 0;
 };
 
 // A three-state field of a patch body: left out, cleared to null, or set.

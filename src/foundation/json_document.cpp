@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "foundation/json_coding.h"
 
@@ -20,17 +21,14 @@
 namespace velmora {
 namespace detail {
 
-struct ParsedJson {
+struct ParsedJson : JsonTape {
     simdjson::dom::document document;
-    const std::uint64_t* tape = nullptr;
-    const std::uint8_t* strings = nullptr;
     // Set when the text held escaped lone surrogates: UTF-8 cannot carry them, so they were
     // marked before parsing (see markLoneSurrogates) and strings are unmarked when read.
     bool marked = false;
 
-    char type(std::size_t i) const { return char(tape[i] >> 56); }
-    quint64 payload(std::size_t i) const { return tape[i] & simdjson::internal::JSON_VALUE_MASK; }
-    std::size_t containerEnd(std::size_t i) const { return std::size_t(quint32(tape[i])); }  // after the end word
+    quint64 payload(std::size_t i) const { return words[i] & simdjson::internal::JSON_VALUE_MASK; }
+    std::size_t containerEnd(std::size_t i) const { return std::size_t(quint32(words[i])); }  // after the end word
     std::size_t after(std::size_t i) const {
         switch (type(i)) {
         case '[':
@@ -47,9 +45,19 @@ struct ParsedJson {
         std::memcpy(&length, at, sizeof length);
         return QByteArrayView(reinterpret_cast<const char*>(at + sizeof length), qsizetype(length));
     }
+    // The number of elements or members of the array or object at `i`.
+    qsizetype count(std::size_t i) const {
+        const auto stored = quint32(words[i] >> 32) & simdjson::internal::JSON_COUNT_MASK;
+        if (stored < simdjson::internal::JSON_COUNT_MASK) return qsizetype(stored);
+        // The stored count saturates; count by walking instead.
+        const bool object = type(i) == '{';
+        qsizetype n = 0;
+        for (std::size_t e = i + 1, end = containerEnd(i) - 1; e < end; e = after(object ? e + 1 : e)) ++n;
+        return n;
+    }
     quint64 numberBits(std::size_t i) const {
         quint64 bits;
-        std::memcpy(&bits, &tape[i + 1], sizeof bits);
+        std::memcpy(&bits, &words[i + 1], sizeof bits);
         return bits;
     }
 };
@@ -59,6 +67,8 @@ struct ParsedJson {
 namespace {
 
 using detail::ParsedJson;
+
+const ParsedJson& parsed(const detail::JsonTape* tape) { return static_cast<const ParsedJson&>(*tape); }
 
 // A lone surrogate S becomes U+FDD0 followed by U+E000 + (S - 0xD800); a U+FDD0 of the text
 // itself is doubled. U+FDD0 is a noncharacter, set aside for uses like this one.
@@ -195,14 +205,16 @@ QString describe(simdjson::error_code error) {
     }
 }
 
-// One parser per thread: its buffers are reused from one document to the next, unless a
-// large document grew them, which are then given back.
-constexpr std::size_t kKeptParserCapacity = std::size_t(1) << 20;
+// Each thread keeps its parser and the buffers of its last document for the next one: fresh
+// buffers for a large reply cost more in page faults than the parse itself. Buffers grown by
+// a text larger than this are given back instead.
+constexpr std::size_t kKeptCapacity = std::size_t(32) << 20;
 
-struct ThreadParser {
+struct ThreadBuffers {
     std::optional<simdjson::dom::parser> parser;
+    std::optional<simdjson::dom::document> spare;
 
-    simdjson::dom::parser& get() {
+    simdjson::dom::parser& getParser() {
         if (!parser) {
             parser.emplace();
             if (parser->allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, JsonDocument::maxDepth) != simdjson::SUCCESS)
@@ -210,20 +222,45 @@ struct ThreadParser {
         }
         return *parser;
     }
-    void trim() {
-        if (parser && parser->capacity() > kKeptParserCapacity) parser.reset();
-    }
 };
 
+// Cleared when the thread's buffers are destroyed, so that a document outliving them (one
+// held by a static) does not hand its buffers to a dead thread_local.
+thread_local bool threadBuffersLive = false;
+
+struct LiveThreadBuffers : ThreadBuffers {
+    LiveThreadBuffers() { threadBuffersLive = true; }
+    ~LiveThreadBuffers() { threadBuffersLive = false; }
+};
+
+ThreadBuffers& threadBuffers() {
+    static thread_local LiveThreadBuffers buffers;
+    return buffers;
+}
+
 simdjson::error_code parseInto(ParsedJson& out, const QByteArray& bytes) {
-    static thread_local ThreadParser threadParser;
-    simdjson::dom::parser& parser = threadParser.get();
+    ThreadBuffers& buffers = threadBuffers();
+    if (buffers.spare && out.document.capacity() == 0) {
+        out.document = std::move(*buffers.spare);
+        buffers.spare.reset();
+    }
+    simdjson::dom::parser& parser = buffers.getParser();
     // simdjson reads a little past the end of the text: a buffer with that much room to spare
     // is read in place, any other is copied first. (data_ptr() only looks; it never detaches.)
     const bool padded = const_cast<QByteArray&>(bytes).data_ptr().freeSpaceAtEnd() >= qsizetype(simdjson::SIMDJSON_PADDING);
     const auto result = parser.parse_into_document(out.document, bytes.constData(), std::size_t(bytes.size()), !padded);
-    threadParser.trim();
+    if (parser.capacity() > kKeptCapacity) buffers.parser.reset();
     return result.error();
+}
+
+// A cheap fingerprint of a key (its length and five of its bytes, mixed), never 0. Keys that
+// share it are told apart by comparing them whole.
+inline quint64 keyPrint(const char* data, qsizetype size) {
+    if (size == 0) return 1;
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    const quint64 mix = quint64(size) | quint64(p[0]) << 16 | quint64(p[size / 4]) << 24 | quint64(p[size / 2]) << 32 |
+                        quint64(p[size * 3 / 4]) << 40 | quint64(p[size - 1]) << 48;
+    return (mix * 0x9E3779B97F4A7C15ull) | 1;
 }
 
 // Rejects an object that names a key twice; the walk goes into every array and object.
@@ -237,26 +274,53 @@ void checkKeys(const ParsedJson& doc, std::size_t index, const JsonPath& at) {
         return;
     }
     const std::size_t end = doc.containerEnd(index) - 1;
-    // A cheap fingerprint per key (length and up to 16 of its bytes) finds the candidates;
-    // only keys with equal fingerprints are compared whole.
-    QVarLengthArray<quint64, 48> prints;
-    QVarLengthArray<std::size_t, 48> keys;
+    const qsizetype count = doc.count(index);
+    if (count == 1) {  // one member: nothing to compare, only to walk into
+        const char t = doc.type(index + 2);
+        if (t == '[' || t == '{') {
+            const QByteArrayView name = doc.text(index + 1);
+            checkKeys(doc, index + 2, at.member(QLatin1StringView(name.data(), name.size())));
+        }
+        return;
+    }
+    // The keys seen so far by fingerprint: a list for small objects, else an open-addressing
+    // table. Only keys with equal fingerprints are compared whole.
+    constexpr qsizetype kOnStack = 128;
+    constexpr qsizetype kListed = 8;
+    const bool listed = count <= kListed;
+    qsizetype tableSize = kListed;
+    while (!listed && tableSize < 2 * count) tableSize *= 2;
+    quint64 printsOnStack[kOnStack];
+    std::size_t keysOnStack[kOnStack];
+    std::vector<quint64> printsOnHeap;
+    std::vector<std::size_t> keysOnHeap;
+    if (tableSize > kOnStack) {
+        printsOnHeap.resize(std::size_t(tableSize));
+        keysOnHeap.resize(std::size_t(tableSize));
+    }
+    quint64* const prints = tableSize > kOnStack ? printsOnHeap.data() : printsOnStack;
+    std::size_t* const keys = tableSize > kOnStack ? keysOnHeap.data() : keysOnStack;
+    if (!listed) std::memset(prints, 0, std::size_t(tableSize) * sizeof *prints);  // 0: a free slot
+    qsizetype seen = 0;
     for (std::size_t k = index + 1; k < end; k = doc.after(k + 1)) {
         const QByteArrayView name = doc.text(k);
-        quint64 head = 0;
-        quint64 tail = 0;
-        std::memcpy(&head, name.data(), std::min<std::size_t>(8, name.size()));
-        if (name.size() > 8) std::memcpy(&tail, name.data() + name.size() - 8, 8);
-        const quint64 print = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ quint64(name.size());
-        for (qsizetype j = 0; j < prints.size(); ++j) {
-            if (prints[j] == print && doc.text(keys[j]) == name) {
-                QString key = QString::fromUtf8(name);
-                if (doc.marked) unmark(key);
-                throw JsonDecodeError(at.toString(), invalid(QStringLiteral("the key \"%1\" appears twice in one object.").arg(key)));
-            }
+        const quint64 print = keyPrint(name.data(), name.size());
+        auto repeated = [&](qsizetype slot) { return prints[slot] == print && doc.text(keys[slot]) == name; };
+        qsizetype slot = listed ? seen : qsizetype((print >> 32) & quint64(tableSize - 1));
+        bool twice = false;
+        if (listed) {
+            for (qsizetype j = 0; j < seen && !twice; ++j) twice = repeated(j);
+        } else {
+            for (; prints[slot] && !twice; slot = (slot + 1) & (tableSize - 1)) twice = repeated(slot);
         }
-        prints.append(print);
-        keys.append(k);
+        if (twice) {
+            QString key = QString::fromUtf8(name);
+            if (doc.marked) unmark(key);
+            throw JsonDecodeError(at.toString(), invalid(QStringLiteral("the key \"%1\" appears twice in one object.").arg(key)));
+        }
+        ++seen;
+        prints[slot] = print;
+        keys[slot] = k;
         const char t = doc.type(k + 1);
         if (t == '[' || t == '{') {
             // Paths name keys as Latin-1; a key outside ASCII may show oddly in a message.
@@ -270,9 +334,15 @@ bool sameKey(QByteArrayView name, QLatin1StringView key) {
 }
 
 bool isAscii(QLatin1StringView key) {
-    for (const char c : key)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    quint64 bits = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, key.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < key.size(); ++i) bits |= quint64(static_cast<unsigned char>(key.data()[i]));
+    return (bits & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
@@ -282,7 +352,12 @@ bool isAscii(QLatin1StringView key) {
 JsonDocument::JsonDocument(std::unique_ptr<detail::ParsedJson> data) : data_(std::move(data)) {}
 JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
-JsonDocument::~JsonDocument() = default;
+JsonDocument::~JsonDocument() {
+    if (!data_ || !threadBuffersLive) return;
+    ThreadBuffers& buffers = threadBuffers();
+    const std::size_t capacity = data_->document.capacity();
+    if (!buffers.spare && capacity > 0 && capacity <= kKeptCapacity) buffers.spare = std::move(data_->document);
+}
 
 JsonDocument JsonDocument::parse(const QByteArray& bytes) {
     auto data = std::make_unique<ParsedJson>();
@@ -294,12 +369,14 @@ JsonDocument JsonDocument::parse(const QByteArray& bytes) {
         }
     }
     if (error != simdjson::SUCCESS) throw JsonDecodeError(QString(), describe(error));
-    data->tape = data->document.tape.get();
+    data->words = data->document.tape.get();
     data->strings = data->document.string_buf.get();
     const char rootType = data->type(1);
     if (rootType == '[' || rootType == '{') checkKeys(*data, 1, JsonPath{});
     return JsonDocument(std::move(data));
 }
+
+JsonNode JsonDocument::root() const { return JsonNode(data_.get(), 1); }
 
 JsonDocument JsonDocument::fromQt(const QJsonValue& value) {
     JsonWriter out;
@@ -308,22 +385,6 @@ JsonDocument JsonDocument::fromQt(const QJsonValue& value) {
 }
 
 // ---- JsonNode --------------------------------------------------------------------------
-
-JsonNode::Kind JsonNode::kind() const {
-    if (!doc_) return Kind::missing;
-    switch (doc_->type(index_)) {
-    case 'n': return Kind::null;
-    case 't':
-    case 'f': return Kind::boolean;
-    case 'l':
-    case 'u':
-    case 'd': return Kind::number;
-    case '"': return Kind::string;
-    case '[': return Kind::array;
-    case '{': return Kind::object;
-    default: return Kind::missing;
-    }
-}
 
 QString JsonNode::typeName() const {
     switch (kind()) {
@@ -348,13 +409,13 @@ JsonNode::NumberForm JsonNode::numberForm() const {
     }
 }
 
-qint64 JsonNode::toInt64() const { return isNumber() ? qint64(doc_->numberBits(index_)) : 0; }
+qint64 JsonNode::toInt64() const { return isNumber() ? qint64(parsed(doc_).numberBits(index_)) : 0; }
 
-quint64 JsonNode::toUInt64() const { return isNumber() ? doc_->numberBits(index_) : 0; }
+quint64 JsonNode::toUInt64() const { return isNumber() ? parsed(doc_).numberBits(index_) : 0; }
 
 double JsonNode::toDouble() const {
     if (!isNumber()) return 0;
-    const quint64 bits = doc_->numberBits(index_);
+    const quint64 bits = parsed(doc_).numberBits(index_);
     switch (doc_->type(index_)) {
     case 'l': return double(qint64(bits));
     case 'u': return double(bits);
@@ -366,50 +427,37 @@ double JsonNode::toDouble() const {
     }
 }
 
-QByteArrayView JsonNode::utf8() const { return isString() ? doc_->text(index_) : QByteArrayView(); }
+QByteArrayView JsonNode::utf8() const { return isString() ? parsed(doc_).text(index_) : QByteArrayView(); }
 
 QString JsonNode::toString() const {
     if (!isString()) return {};
-    QString text = QString::fromUtf8(doc_->text(index_));
-    if (doc_->marked) unmark(text);
+    QString text = QString::fromUtf8(parsed(doc_).text(index_));
+    if (parsed(doc_).marked) unmark(text);
     return text;
 }
 
-qsizetype JsonNode::size() const {
-    const Kind k = kind();
-    if (k != Kind::array && k != Kind::object) return 0;
-    const auto count = quint32(doc_->tape[index_] >> 32) & simdjson::internal::JSON_COUNT_MASK;
-    if (count < simdjson::internal::JSON_COUNT_MASK) return qsizetype(count);
-    // The count saturates; count by walking instead.
-    qsizetype n = 0;
-    if (k == Kind::array) {
-        for ([[maybe_unused]] const JsonNode e : elements()) ++n;
-    } else {
-        for ([[maybe_unused]] const auto& m : members()) ++n;
-    }
-    return n;
-}
+qsizetype JsonNode::size() const { return isArray() || isObject() ? parsed(doc_).count(index_) : 0; }
 
-std::size_t JsonNode::after() const { return doc_->after(index_); }
+std::size_t JsonNode::after() const { return parsed(doc_).after(index_); }
 
 JsonNode::ElementIterator& JsonNode::ElementIterator::operator++() {
-    index_ = doc_->after(index_);
+    index_ = parsed(doc_).after(index_);
     return *this;
 }
 
 JsonNode::MemberIterator& JsonNode::MemberIterator::operator++() {
-    index_ = doc_->after(index_ + 1);
+    index_ = parsed(doc_).after(index_ + 1);
     return *this;
 }
 
 JsonNode::Range<JsonNode::ElementIterator> JsonNode::elements() const {
     if (!isArray()) return {ElementIterator(doc_, index_), ElementIterator(doc_, index_)};
-    return {ElementIterator(doc_, index_ + 1), ElementIterator(doc_, doc_->containerEnd(index_) - 1)};
+    return {ElementIterator(doc_, index_ + 1), ElementIterator(doc_, parsed(doc_).containerEnd(index_) - 1)};
 }
 
 JsonNode::Range<JsonNode::MemberIterator> JsonNode::members() const {
     if (!isObject()) return {MemberIterator(doc_, index_), MemberIterator(doc_, index_)};
-    return {MemberIterator(doc_, index_ + 1), MemberIterator(doc_, doc_->containerEnd(index_) - 1)};
+    return {MemberIterator(doc_, index_ + 1), MemberIterator(doc_, parsed(doc_).containerEnd(index_) - 1)};
 }
 
 JsonNode JsonNode::member(QLatin1StringView key) const {
@@ -417,7 +465,7 @@ JsonNode JsonNode::member(QLatin1StringView key) const {
     const QByteArray utf8Key = isAscii(key) ? QByteArray() : QString(key).toUtf8();
     const QLatin1StringView wanted = utf8Key.isNull() ? key : QLatin1StringView(utf8Key);
     for (const auto& m : members())
-        if (sameKey(doc_->text(m.key().index_), wanted)) return m.value();
+        if (sameKey(parsed(doc_).text(m.key().index_), wanted)) return m.value();
     return {};
 }
 
@@ -444,25 +492,58 @@ QJsonValue JsonNode::toQt() const {
 
 // ---- JsonIn's key search ---------------------------------------------------------------
 
+JsonIn& JsonIn::operator=(const JsonIn& other) {
+    object_ = other.object_;
+    path_ = other.path_;
+    cursor_ = other.cursor_;
+    owned_ = other.owned_;
+    index_.reset();
+    indexMask_ = 0;
+    return *this;
+}
+
+JsonIn::~JsonIn() = default;
+
+void JsonIn::buildIndex() const {
+    const ParsedJson& doc = parsed(object_.doc_);
+    const qsizetype count = object_.size();
+    quint32 size = 8;
+    while (size < 2 * quint64(count)) size *= 2;
+    index_ = std::make_unique<quint32[]>(size);  // zeroed: every slot free
+    indexMask_ = size - 1;
+    const std::size_t end = doc.containerEnd(object_.index_) - 1;
+    for (std::size_t k = object_.index_ + 1; k < end; k = doc.after(k + 1)) {
+        const QByteArrayView name = doc.text(k);
+        quint32 slot = quint32(keyPrint(name.data(), name.size()) >> 32) & indexMask_;
+        while (index_[slot]) slot = (slot + 1) & indexMask_;
+        index_[slot] = quint32(k);
+    }
+}
+
 JsonNode JsonIn::find(QLatin1StringView key) const {
-    const ParsedJson* doc = object_.doc_;
-    if (!doc || doc->type(object_.index_) != '{') return {};
-    if (!isAscii(key)) return object_.member(key);
-    const std::size_t first = object_.index_ + 1;
-    const std::size_t end = doc->containerEnd(object_.index_) - 1;
-    for (std::size_t k = cursor_; k < end; k = doc->after(k + 1)) {
-        if (sameKey(doc->text(k), key)) {
-            cursor_ = doc->after(k + 1);
-            return JsonNode(doc, k + 1);
+    if (!object_.doc_) return {};
+    const ParsedJson& doc = parsed(object_.doc_);
+    if (doc.type(object_.index_) != '{') return {};
+    const std::size_t end = doc.containerEnd(object_.index_) - 1;
+    std::size_t found = 0;
+    if (cursor_ < end && sameKey(doc.text(cursor_), key)) {
+        found = cursor_;
+    } else {
+        if (!index_) buildIndex();
+        for (quint32 slot = quint32(keyPrint(key.data(), key.size()) >> 32) & indexMask_; index_[slot];
+             slot = (slot + 1) & indexMask_) {
+            if (sameKey(doc.text(index_[slot]), key)) {
+                found = index_[slot];
+                break;
+            }
         }
     }
-    for (std::size_t k = first; k < cursor_ && k < end; k = doc->after(k + 1)) {
-        if (sameKey(doc->text(k), key)) {
-            cursor_ = doc->after(k + 1);
-            return JsonNode(doc, k + 1);
-        }
+    if (found) {
+        cursor_ = doc.after(found + 1);
+        return JsonNode(&doc, found + 1);
     }
-    return {};
+    // Keys are compared as bytes: one outside ASCII is looked for again in its UTF-8 form.
+    return isAscii(key) ? JsonNode() : object_.member(key);
 }
 
 }  // namespace velmora

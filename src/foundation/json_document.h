@@ -13,13 +13,21 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace velmora {
 
 namespace detail {
-struct ParsedJson;  // the parser's output; see json_document.cpp
-}
+// The parser's output (see json_document.cpp). Its first part is here so that asking a node
+// for its kind stays inline: each value is a 64-bit word with its type letter in the top byte.
+struct JsonTape {
+    const std::uint64_t* words = nullptr;
+    const std::uint8_t* strings = nullptr;
+    char type(std::size_t i) const { return char(words[i] >> 56); }
+};
+struct ParsedJson;
+}  // namespace detail
 
 // One value inside a JsonDocument, valid while the document lives. A default-constructed
 // node is "missing": the value of a key an object does not have.
@@ -32,14 +40,28 @@ public:
 
     JsonNode() = default;
 
-    Kind kind() const;
+    Kind kind() const {
+        if (!doc_) return Kind::missing;
+        switch (type()) {
+        case 'n': return Kind::null;
+        case 't':
+        case 'f': return Kind::boolean;
+        case 'l':
+        case 'u':
+        case 'd': return Kind::number;
+        case '"': return Kind::string;
+        case '[': return Kind::array;
+        case '{': return Kind::object;
+        default: return Kind::missing;
+        }
+    }
     bool isMissing() const { return doc_ == nullptr; }
-    bool isNull() const { return kind() == Kind::null; }
+    bool isNull() const { return doc_ && type() == 'n'; }
     bool isBool() const { return kind() == Kind::boolean; }
     bool isNumber() const { return kind() == Kind::number; }
-    bool isString() const { return kind() == Kind::string; }
-    bool isArray() const { return kind() == Kind::array; }
-    bool isObject() const { return kind() == Kind::object; }
+    bool isString() const { return doc_ && type() == '"'; }
+    bool isArray() const { return doc_ && type() == '['; }
+    bool isObject() const { return doc_ && type() == '{'; }
     // "Bool", "Number", "String", "Array", "Dictionary", "null" or "nothing", for messages.
     QString typeName() const;
 
@@ -73,10 +95,11 @@ public:
     Range<MemberIterator> members() const;    // an object's members in order
 
 private:
-    JsonNode(const detail::ParsedJson* doc, std::size_t index) : doc_(doc), index_(index) {}
+    JsonNode(const detail::JsonTape* doc, std::size_t index) : doc_(doc), index_(index) {}
     std::size_t after() const;  // the position of the value that follows this one
+    char type() const { return doc_->type(index_); }
 
-    const detail::ParsedJson* doc_ = nullptr;
+    const detail::JsonTape* doc_ = nullptr;
     std::size_t index_ = 0;
 
     friend class JsonDocument;
@@ -90,8 +113,8 @@ public:
     bool operator==(const ElementIterator& other) const { return index_ == other.index_; }
 
 private:
-    ElementIterator(const detail::ParsedJson* doc, std::size_t index) : doc_(doc), index_(index) {}
-    const detail::ParsedJson* doc_;
+    ElementIterator(const detail::JsonTape* doc, std::size_t index) : doc_(doc), index_(index) {}
+    const detail::JsonTape* doc_;
     std::size_t index_;
     friend class JsonNode;
 };
@@ -105,8 +128,8 @@ public:
     bool operator==(const MemberIterator& other) const { return index_ == other.index_; }
 
 private:
-    MemberIterator(const detail::ParsedJson* doc, std::size_t index) : doc_(doc), index_(index) {}
-    const detail::ParsedJson* doc_;
+    MemberIterator(const detail::JsonTape* doc, std::size_t index) : doc_(doc), index_(index) {}
+    const detail::JsonTape* doc_;
     std::size_t index_;
     friend class JsonNode;
 };
@@ -125,7 +148,7 @@ public:
     JsonDocument& operator=(JsonDocument&&) noexcept;
     ~JsonDocument();
 
-    JsonNode root() const { return JsonNode(data_.get(), 1); }
+    JsonNode root() const;
 
 private:
     explicit JsonDocument(std::unique_ptr<detail::ParsedJson> data);
