@@ -84,7 +84,10 @@ QByteArray JsonOut::takeBytes() {
     return out;
 }
 
-QJsonValue parseJsonBytes(const QByteArray& bytes) { return JsonDocument::parse(bytes).root().toQt(); }
+QJsonValue parseJsonBytes(const QByteArray& bytes) {
+    const JsonDocument document = JsonDocument::parse(bytes);
+    return document.root().toQt();
+}
 
 QByteArray jsonBytes(const QJsonValue& value) {
     JsonWriter out;

@@ -245,10 +245,9 @@ simdjson::error_code parseInto(ParsedJson& out, const QByteArray& bytes) {
         buffers.spare.reset();
     }
     simdjson::dom::parser& parser = buffers.getParser();
-    // simdjson reads a little past the end of the text: a buffer with that much room to spare
-    // is read in place, any other is copied first. (data_ptr() only looks; it never detaches.)
-    const bool padded = const_cast<QByteArray&>(bytes).data_ptr().freeSpaceAtEnd() >= qsizetype(simdjson::SIMDJSON_PADDING);
-    const auto result = parser.parse_into_document(out.document, bytes.constData(), std::size_t(bytes.size()), !padded);
+    // simdjson reads a little past the end of the text, so it reads a padded copy (into a
+    // buffer the parser keeps), never the caller's bytes.
+    const auto result = parser.parse_into_document(out.document, bytes.constData(), std::size_t(bytes.size()), true);
     if (parser.capacity() > kKeptCapacity) buffers.parser.reset();
     return result.error();
 }
@@ -376,7 +375,7 @@ JsonDocument JsonDocument::parse(const QByteArray& bytes) {
     return JsonDocument(std::move(data));
 }
 
-JsonNode JsonDocument::root() const { return JsonNode(data_.get(), 1); }
+JsonNode JsonDocument::root() const& { return JsonNode(data_.get(), 1); }
 
 JsonDocument JsonDocument::fromQt(const QJsonValue& value) {
     JsonWriter out;

@@ -148,7 +148,8 @@ public:
     JsonDocument& operator=(JsonDocument&&) noexcept;
     ~JsonDocument();
 
-    JsonNode root() const;
+    JsonNode root() const&;
+    JsonNode root() const&& = delete;  // a node of a temporary document would outlive it
 
 private:
     explicit JsonDocument(std::unique_ptr<detail::ParsedJson> data);
