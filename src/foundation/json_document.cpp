@@ -328,8 +328,22 @@ void checkKeys(const ParsedJson& doc, std::size_t index, const JsonPath& at) {
     }
 }
 
+// Keys are short: compared in place rather than through a call to memcmp.
 bool sameKey(QByteArrayView name, QLatin1StringView key) {
-    return name.size() == key.size() && std::memcmp(name.data(), key.data(), std::size_t(key.size())) == 0;
+    if (name.size() != key.size()) return false;
+    const char* a = name.data();
+    const char* b = key.data();
+    qsizetype n = key.size();
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; n > 0; --n)
+        if (*a++ != *b++) return false;
+    return true;
 }
 
 bool isAscii(QLatin1StringView key) {
