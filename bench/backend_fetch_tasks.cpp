@@ -128,7 +128,7 @@ bool sameTasks(Backend& b) {
     const QByteArray bare = b.viaBareHttp();
     if (viaClient.size() == kTasks && viaClient == viaLibpq && decodeJsonBytes<QList<TaskItem>>(bare) == viaClient)
         return true;
-    std::fprintf(stderr, "client and libpq rows differ (%lld vs %lld)\n", qint64(viaClient.size()),
+    std::fprintf(stderr, "client, bare HTTP and libpq rows differ (%lld vs %lld)\n", qint64(viaClient.size()),
                  qint64(viaLibpq.size()));
     return false;
 }

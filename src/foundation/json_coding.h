@@ -93,12 +93,9 @@ public:
     ~JsonIn();
 
     QJsonObject object() const { return object_.toQt().toObject(); }
-    JsonNode node() const { return object_; }
     const JsonPath& path() const { return path_; }
     bool contains(QLatin1StringView key) const { return !find(key).isMissing(); }
     QJsonValue raw(QLatin1StringView key) const { return find(key).toQt(); }
-    // The value of `key`, missing when absent.
-    JsonNode value(QLatin1StringView key) const { return find(key); }
 
     template <class T>
     T required(QLatin1StringView key) const {
