@@ -207,8 +207,14 @@ QString describe(simdjson::error_code error) {
 
 // Each thread keeps its parser and the buffers of its last document for the next one: fresh
 // buffers for a large reply cost more in page faults than the parse itself. Buffers grown by
-// a text larger than this are given back instead.
+// a text larger than kKeptCapacity are given back at once, and large ones are given back as
+// soon as a much smaller text comes, so memory follows what the thread currently reads.
 constexpr std::size_t kKeptCapacity = std::size_t(32) << 20;
+constexpr std::size_t kAlwaysKept = std::size_t(1) << 20;
+
+bool tooLargeFor(std::size_t capacity, qsizetype textSize) {
+    return capacity > kKeptCapacity || (capacity > kAlwaysKept && capacity > 8 * std::size_t(textSize));
+}
 
 struct ThreadBuffers {
     std::optional<simdjson::dom::parser> parser;
@@ -240,15 +246,15 @@ ThreadBuffers& threadBuffers() {
 
 simdjson::error_code parseInto(ParsedJson& out, const QByteArray& bytes) {
     ThreadBuffers& buffers = threadBuffers();
-    if (buffers.spare && out.document.capacity() == 0) {
+    if (buffers.spare && out.document.capacity() == 0 && !tooLargeFor(buffers.spare->capacity(), bytes.size()))
         out.document = std::move(*buffers.spare);
-        buffers.spare.reset();
-    }
+    buffers.spare.reset();
+    if (buffers.parser && tooLargeFor(buffers.parser->capacity(), bytes.size())) buffers.parser.reset();
     simdjson::dom::parser& parser = buffers.getParser();
     // simdjson reads a little past the end of the text, so it reads a padded copy (into a
     // buffer the parser keeps), never the caller's bytes.
     const auto result = parser.parse_into_document(out.document, bytes.constData(), std::size_t(bytes.size()), true);
-    if (parser.capacity() > kKeptCapacity) buffers.parser.reset();
+    if (tooLargeFor(parser.capacity(), bytes.size())) buffers.parser.reset();
     return result.error();
 }
 
