@@ -1,9 +1,15 @@
 // Loading a project's 5,000 tasks with their assignees and profiles: through the backend
-// client (REST over HTTP to the local gateway, then decoding into TaskItem), and in the same
-// run the same rows as one JSON document straight from PostgreSQL through libpq, decoded the
-// same way. The ratio of the two is the client's and gateway's cost over the database's own.
+// client (REST over HTTP to the local gateway, then decoding into TaskItem); the same request
+// as a bare HTTP transfer (QNetworkAccessManager, body read and dropped), so the difference of
+// the two is what the client adds on top of the wire; and the same rows as one JSON document
+// straight from PostgreSQL through libpq, decoded the same way.
 // Starts its own private cluster and gateway in a temporary folder.
 //   bench_backend_fetch_tasks --benchmark_min_time=1
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,6 +44,7 @@ const QString kDirectSql = QStringLiteral(R"(
 
 struct Backend : bench::BenchGateway {
     std::unique_ptr<SupabaseClient> client;
+    QNetworkAccessManager network;
 
     Backend() {
         database.execScript(QStringLiteral(R"(
@@ -66,12 +73,27 @@ struct Backend : bench::BenchGateway {
     }
     ~Backend() { client.reset(); }
 
-    QList<TaskItem> viaClient() {
-        return test::finish(client->from(QStringLiteral("tasks"))
-                                .select(kSelect)
-                                .eq(QStringLiteral("project_id"), kProject)
-                                .order(QStringLiteral("position"))
-                                .decode<QList<TaskItem>>());
+    PostgrestBuilder query() const {
+        return client->from(QStringLiteral("tasks"))
+            .select(kSelect)
+            .eq(QStringLiteral("project_id"), kProject)
+            .order(QStringLiteral("position"));
+    }
+
+    QList<TaskItem> viaClient() { return test::finish(query().decode<QList<TaskItem>>()); }
+
+    // The same request with the same headers, answered and read whole, and nothing else.
+    QByteArray viaBareHttp() {
+        const velmora::HttpRequest request = query().request();
+        QNetworkRequest raw(request.url);
+        for (const velmora::HttpHeader& h : request.headers) raw.setRawHeader(h.name, h.value);
+        QNetworkReply* reply = network.get(raw);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished()) loop.exec();
+        QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
     }
 
     QList<TaskItem> viaLibpq() {
@@ -86,20 +108,27 @@ void ClientFetchAndDecode(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(backend->viaClient());
     state.SetItemsProcessed(state.iterations() * kTasks);
 }
+void BareHttpFetch(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(backend->viaBareHttp());
+    state.SetItemsProcessed(state.iterations() * kTasks);
+}
 void LibpqFetchAndDecode(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(backend->viaLibpq());
     state.SetItemsProcessed(state.iterations() * kTasks);
 }
 
-BENCHMARK(ClientFetchAndDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibpqFetchAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClientFetchAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareHttpFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibpqFetchAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Both paths must give the same tasks, or the comparison means nothing.
 bool sameTasks(Backend& b) {
     const QList<TaskItem> viaClient = b.viaClient();
     const QList<TaskItem> viaLibpq = b.viaLibpq();
-    if (viaClient.size() == kTasks && viaClient == viaLibpq) return true;
-    std::fprintf(stderr, "client and libpq rows differ (%lld vs %lld)\n", qint64(viaClient.size()),
+    const QByteArray bare = b.viaBareHttp();
+    if (viaClient.size() == kTasks && viaClient == viaLibpq && decodeJsonBytes<QList<TaskItem>>(bare) == viaClient)
+        return true;
+    std::fprintf(stderr, "client, bare HTTP and libpq rows differ (%lld vs %lld)\n", qint64(viaClient.size()),
                  qint64(viaLibpq.size()));
     return false;
 }

@@ -1,5 +1,6 @@
 // Decoding 10,000 task-shaped rows through the codec helpers, against parsing the same bytes
-// with QJsonDocument alone. The decode should cost at most about twice the bare parse.
+// with QJsonDocument alone. Parsing with simdjson and decoding should cost at most half of
+// the bare Qt parse.
 #include "foundation/json_coding.h"
 #include "foundation/json_value.h"
 #include "foundation/shared_enums.h"

@@ -136,7 +136,7 @@ QCoro::Task<void> AuthClient::adopt(AuthSession session, AuthChangeEvent event) 
     QPointer<AuthClient> self(this);
     session_ = session;
     try {
-        co_await storage_.save(storageKey(), jsonBytes(encodeJson(session)));
+        co_await storage_.save(storageKey(), encodeJsonBytes(session));
     } catch (const std::exception& e) {
         // The session still works for this run; it just will not survive a restart.
         qCWarning(lcAuth) << "could not keep the session:" << e.what();

@@ -33,7 +33,7 @@ public:
     // Call bodies: JSON with dates as 2025-03-01T09:30:00Z and the keys as the body names them.
     template <class Body>
     static QByteArray encodeBody(const Body& body) {
-        return jsonBytes(encodeJson(body, JsonEncodeOptions{JsonDateStyle::WholeSeconds}));
+        return encodeJsonBytes(body, JsonEncodeOptions{JsonDateStyle::WholeSeconds});
     }
 
     // Calls the function and ignores its reply.

@@ -38,7 +38,7 @@ WidgetBridge& WidgetBridge::shared() {
 
 QCoro::Task<void> WidgetBridge::write(Credentials credentials) {
     try {
-        co_await storage_.save(credentialsKey, jsonBytes(encodeJson(credentials)));
+        co_await storage_.save(credentialsKey, encodeJsonBytes(credentials));
     } catch (const std::exception& error) {
         // The credentials themselves are never logged.
         qCWarning(lcBridge) << "could not store the widget credentials:" << error.what();

@@ -45,83 +45,119 @@ QString jsonTypeName(const QJsonValue& value) {
     return QStringLiteral("unknown");
 }
 
-namespace {
-[[noreturn]] void typeMismatch(const JsonPath& at, const char* expected, const QJsonValue& v) {
-    throwDecodeError(at, QStringLiteral("Expected to decode %1 but found %2").arg(QLatin1StringView(expected), jsonTypeName(v)));
+void throwTypeMismatch(const JsonPath& at, const char* expected, JsonNode found) {
+    throwDecodeError(at, QStringLiteral("Expected to decode %1 but found %2").arg(QLatin1StringView(expected), found.typeName()));
 }
-}  // namespace
+
+JsonIn::JsonIn(const QJsonObject& object, const JsonPath* path)
+    : JsonIn(JsonNode{}, path) {
+    owned_ = std::make_shared<const JsonDocument>(JsonDocument::fromQt(object));
+    object_ = owned_->root();
+    cursor_ = object_.index_ + 1;
+}
+
+JsonOut::JsonOut(JsonEncodeOptions options) : own_(std::in_place, options), writer_(&*own_), start_(0) {
+    own_->beginObject();
+}
+
+QJsonObject JsonOut::object() const {
+    QByteArray text = writer_->bytes().sliced(start_).toByteArray();
+    text += '}';
+    // Qt's parser, as a QJsonObject would have it: a key written twice keeps its last value.
+    return QJsonDocument::fromJson(text).object();
+}
+
+QJsonObject JsonOut::take() {
+    QJsonObject out = object();
+    if (own_) {
+        own_->take();
+        own_->beginObject();
+    }
+    return out;
+}
+
+QByteArray JsonOut::takeBytes() {
+    Q_ASSERT(own_);
+    own_->endObject();
+    QByteArray out = own_->take();
+    own_->beginObject();
+    return out;
+}
 
 QJsonValue parseJsonBytes(const QByteArray& bytes) {
-    // Wrap so that scalar documents parse too (QJsonDocument only takes arrays and objects).
-    QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError) return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    doc = QJsonDocument::fromJson("[" + bytes + "]", &error);
-    if (error.error == QJsonParseError::NoError && doc.array().size() == 1) return doc.array().at(0);
-    throw JsonDecodeError(QString(), QStringLiteral("The given data was not valid JSON."));
+    const JsonDocument document = JsonDocument::parse(bytes);
+    return document.root().toQt();
 }
 
 QByteArray jsonBytes(const QJsonValue& value) {
-    if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
+    JsonWriter out;
+    out.value(value);
+    return out.take();
 }
 
-bool JsonCoder<bool>::decode(const QJsonValue& v, const JsonPath& at) {
-    if (!v.isBool()) typeMismatch(at, "Bool", v);
+bool JsonCoder<bool>::decode(JsonNode v, const JsonPath& at) {
+    if (!v.isBool()) throwTypeMismatch(at, "Bool", v);
     return v.toBool();
 }
 
-qint64 JsonCoder<qint64>::decode(const QJsonValue& v, const JsonPath& at) {
-    if (!v.isDouble()) typeMismatch(at, "Int", v);
-    // QJsonValue keeps integers that fit exactly; toInteger fails for fractions and overflow.
-    const QVariant variant = v.toVariant();
-    if (variant.typeId() == QMetaType::LongLong) return variant.toLongLong();
+qint64 JsonCoder<qint64>::decode(JsonNode v, const JsonPath& at) {
+    if (!v.isNumber()) throwTypeMismatch(at, "Int", v);
+    switch (v.numberForm()) {
+    case JsonNode::NumberForm::int64: return v.toInt64();
+    case JsonNode::NumberForm::uint64:
+        throwDecodeError(at, QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(v.toUInt64()));
+    case JsonNode::NumberForm::floating: break;
+    }
+    // Written with a fraction or exponent: whole values in range still count (2.0, 1e3).
     const double d = v.toDouble();
     if (std::trunc(d) != d || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
         throwDecodeError(at, QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(d));
     return static_cast<qint64>(d);
 }
 
-int JsonCoder<int>::decode(const QJsonValue& v, const JsonPath& at) {
+int JsonCoder<int>::decode(JsonNode v, const JsonPath& at) {
     const qint64 wide = JsonCoder<qint64>::decode(v, at);
     if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
         throwDecodeError(at, QStringLiteral("Parsed JSON number <%1> does not fit in Int32.").arg(wide));
     return int(wide);
 }
 
-double JsonCoder<double>::decode(const QJsonValue& v, const JsonPath& at) {
-    if (!v.isDouble()) typeMismatch(at, "Double", v);
+double JsonCoder<double>::decode(JsonNode v, const JsonPath& at) {
+    if (!v.isNumber()) throwTypeMismatch(at, "Double", v);
     return v.toDouble();
 }
 
-QString JsonCoder<QString>::decode(const QJsonValue& v, const JsonPath& at) {
-    if (!v.isString()) typeMismatch(at, "String", v);
+QString JsonCoder<QString>::decode(JsonNode v, const JsonPath& at) {
+    if (!v.isString()) throwTypeMismatch(at, "String", v);
     return v.toString();
 }
 
-QUuid JsonCoder<QUuid>::decode(const QJsonValue& v, const JsonPath& at) {
-    if (!v.isString()) typeMismatch(at, "String", v);
-    const QString text = v.toString();
-    if (auto id = parseUuid(text)) return *id;
+QUuid JsonCoder<QUuid>::decode(JsonNode v, const JsonPath& at) {
+    if (!v.isString()) throwTypeMismatch(at, "String", v);
+    if (auto id = parseUuidUtf8(v.utf8())) return *id;
     throwDecodeError(at, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
 }
 
-QDateTime JsonCoder<QDateTime>::decode(const QJsonValue& v, const JsonPath& at) {
-    if (!v.isString()) typeMismatch(at, "String", v);
-    const QString text = v.toString();
-    if (auto t = tryParseBackendDate(text)) return *t;
-    throwDecodeError(at, QStringLiteral("Unrecognised date format: ") + text);
+QDateTime JsonCoder<QDateTime>::decode(JsonNode v, const JsonPath& at) {
+    if (!v.isString()) throwTypeMismatch(at, "String", v);
+    // Dates are short ASCII: widen them on the stack rather than through a QString.
+    const QByteArrayView bytes = v.utf8();
+    char16_t wide[64];
+    bool ascii = bytes.size() <= qsizetype(std::size(wide));
+    for (qsizetype i = 0; ascii && i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        ascii = c < 0x80;
+        wide[i] = c;
+    }
+    const std::optional<QDateTime> t =
+        ascii ? tryParseBackendDate(QStringView(wide, bytes.size())) : tryParseBackendDate(v.toString());
+    if (t) return *t;
+    throwDecodeError(at, QStringLiteral("Unrecognised date format: ") + v.toString());
 }
 
-QJsonValue JsonCoder<QDateTime>::encode(const QDateTime& v, const JsonEncodeOptions& options) {
-    return options.dates == JsonDateStyle::WholeSeconds ? formatBackendDate(v) : formatBackendDateMillis(v);
-}
-
-QJsonObject JsonCoder<QJsonObject>::decode(const QJsonValue& v, const JsonPath& at) {
-    if (!v.isObject()) typeMismatch(at, "Dictionary", v);
-    return v.toObject();
+QJsonObject JsonCoder<QJsonObject>::decode(JsonNode v, const JsonPath& at) {
+    if (!v.isObject()) throwTypeMismatch(at, "Dictionary", v);
+    return v.toQt().toObject();
 }
 
 }  // namespace velmora

@@ -8,6 +8,11 @@
 //   defaulted  missing or null gives the default; a present value of the wrong type fails
 //   tolerant   any failure gives none (or the default)
 // Errors carry the key path of the failing value, e.g. `[3].assignees[0].profile.id`.
+//
+// The fast paths run on bytes: decodeJsonBytes parses with simdjson and reads fields straight
+// from the parsed document (JsonDocument, JsonNode); encodeJsonBytes writes JSON text
+// directly (JsonWriter). decodeJson/encodeJson keep Qt's values for callers that build or
+// take apart a QJsonObject by hand.
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -19,12 +24,16 @@
 #include <QUuid>
 
 #include <concepts>
+#include <memory>
+#include <string_view>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "foundation/backend_date.h"
 #include "foundation/enum_table.h"
+#include "foundation/json_document.h"
+#include "foundation/json_writer.h"
 #include "foundation/uuid_text.h"
 
 namespace velmora {
@@ -55,20 +64,14 @@ private:
 [[noreturn]] void throwDecodeError(const JsonPath& at, const QString& description);
 QString jsonTypeName(const QJsonValue& value);
 
-enum class JsonDateStyle {
-    Milliseconds,  // 2025-03-01T09:30:00.250Z: caches and REST bodies keep millisecond precision
-    WholeSeconds,  // 2025-03-01T09:30:00Z: edge-function bodies
-};
-
-struct JsonEncodeOptions {
-    JsonDateStyle dates = JsonDateStyle::Milliseconds;
-};
-
 class JsonIn;
 class JsonOut;
 
-// How one C++ type reads from and writes to a single JSON value. Specialised below for the
-// scalar types, lists and records; records get it for free from fromJson/toJson.
+// How one C++ type reads from and writes to a single JSON value:
+//   static T decode(JsonNode value, const JsonPath& at);
+//   static void encode(const T& value, JsonWriter& out);
+// Specialised below for the scalar types, lists and records; records get it for free from
+// fromJson/toJson.
 template <class T, class Enable = void>
 struct JsonCoder;
 
@@ -80,41 +83,47 @@ concept JsonRecord = requires(const JsonIn& in, const T& value, JsonOut& out) {
 
 class JsonIn {
 public:
-    explicit JsonIn(QJsonObject object, const JsonPath* path = nullptr)
-        : object_(std::move(object)), path_(path ? *path : JsonPath{}) {}
+    // Reads an object of Qt's (written out and parsed again: the slow path).
+    explicit JsonIn(const QJsonObject& object, const JsonPath* path = nullptr);
+    // Reads an object node of a parsed document, which must outlive this JsonIn.
+    explicit JsonIn(JsonNode object, const JsonPath* path = nullptr)
+        : object_(object), path_(path ? *path : JsonPath{}), cursor_(object.index_ + 1) {}
+    JsonIn(const JsonIn& other) : object_(other.object_), path_(other.path_), cursor_(other.cursor_), owned_(other.owned_) {}
+    JsonIn& operator=(const JsonIn& other);
+    ~JsonIn();
 
-    const QJsonObject& object() const { return object_; }
+    QJsonObject object() const { return object_.toQt().toObject(); }
     const JsonPath& path() const { return path_; }
-    bool contains(QLatin1StringView key) const { return object_.contains(key); }
-    QJsonValue raw(QLatin1StringView key) const { return object_.value(key); }
+    bool contains(QLatin1StringView key) const { return !find(key).isMissing(); }
+    QJsonValue raw(QLatin1StringView key) const { return find(key).toQt(); }
 
     template <class T>
     T required(QLatin1StringView key) const {
-        const QJsonValue value = object_.value(key);
+        const JsonNode value = find(key);
         const JsonPath at = path_.member(key);
-        if (value.isUndefined()) throwDecodeError(at, QStringLiteral("No value associated with key"));
+        if (value.isMissing()) throwDecodeError(at, QStringLiteral("No value associated with key"));
         if (value.isNull()) throwDecodeError(at, QStringLiteral("Expected a value but found null"));
         return JsonCoder<T>::decode(value, at);
     }
 
     template <class T>
     std::optional<T> optional(QLatin1StringView key) const {
-        const QJsonValue value = object_.value(key);
-        if (value.isUndefined() || value.isNull()) return std::nullopt;
+        const JsonNode value = find(key);
+        if (value.isMissing() || value.isNull()) return std::nullopt;
         return JsonCoder<T>::decode(value, path_.member(key));
     }
 
     template <class T>
     T defaulted(QLatin1StringView key, T fallback) const {
-        const QJsonValue value = object_.value(key);
-        if (value.isUndefined() || value.isNull()) return fallback;
+        const JsonNode value = find(key);
+        if (value.isMissing() || value.isNull()) return fallback;
         return JsonCoder<T>::decode(value, path_.member(key));
     }
 
     template <class T>
     std::optional<T> tolerant(QLatin1StringView key) const {
-        const QJsonValue value = object_.value(key);
-        if (value.isUndefined() || value.isNull()) return std::nullopt;
+        const JsonNode value = find(key);
+        if (value.isMissing() || value.isNull()) return std::nullopt;
         try {
             return JsonCoder<T>::decode(value, path_.member(key));
         } catch (const JsonDecodeError&) {
@@ -134,8 +143,18 @@ public:
     [[noreturn]] void fail(const QString& description) const { throwDecodeError(path_, description); }
 
 private:
-    QJsonObject object_;
+    // Records read their keys mostly in the order the backend sends them, so the key after
+    // the last one found is tried first; any other search goes through a small hash table of
+    // the object's keys, made the first time it is needed.
+    JsonNode find(QLatin1StringView key) const;
+    void buildIndex() const;
+
+    JsonNode object_;
     JsonPath path_;
+    mutable std::size_t cursor_ = 0;
+    std::shared_ptr<const JsonDocument> owned_;  // only when made from a QJsonObject
+    mutable std::unique_ptr<quint32[]> index_;   // key positions by hash; 0 marks a free slot
+    mutable quint32 indexMask_ = 0;
 };
 
 // A three-state field of a patch body: left out, cleared to null, or set.
@@ -164,15 +183,25 @@ private:
 
 class JsonOut {
 public:
-    explicit JsonOut(JsonEncodeOptions options = {}) : options_(options) {}
+    // An object of its own: take() or takeBytes() gives it once it is written.
+    explicit JsonOut(JsonEncodeOptions options = {});
+    // The members of the object `writer` has just opened (records nested in a value).
+    explicit JsonOut(JsonWriter& writer) : writer_(&writer), start_(writer.size() - 1) {}
+    JsonOut(const JsonOut&) = delete;
+    JsonOut& operator=(const JsonOut&) = delete;
 
-    const JsonEncodeOptions& options() const { return options_; }
-    const QJsonObject& object() const { return object_; }
-    QJsonObject take() { return std::move(object_); }
+    const JsonEncodeOptions& options() const { return writer_->options(); }
+    // The members written so far as Qt's object (parsed back: for hand-built bodies).
+    QJsonObject object() const;
+    // The finished object; a JsonOut of its own starts again empty.
+    QJsonObject take();
+    // The finished object as JSON text (a JsonOut of its own only).
+    QByteArray takeBytes();
 
     template <class T>
     void write(QLatin1StringView key, const T& value) {
-        object_.insert(key, JsonCoder<T>::encode(value, options_));
+        writer_->key(key);
+        JsonCoder<T>::encode(value, *writer_);
     }
     // Absent optionals are left out of the object.
     template <class T>
@@ -190,158 +219,187 @@ public:
         if (field.isSet()) write(key, field.value());
         else if (field.isClear()) writeNull(key);
     }
-    void writeNull(QLatin1StringView key) { object_.insert(key, QJsonValue::Null); }
-    void writeRaw(QLatin1StringView key, QJsonValue value) { object_.insert(key, std::move(value)); }
+    void writeNull(QLatin1StringView key) {
+        writer_->key(key);
+        writer_->null();
+    }
+    void writeRaw(QLatin1StringView key, const QJsonValue& value) {
+        writer_->key(key);
+        writer_->value(value);
+    }
 
 private:
-    JsonEncodeOptions options_;
-    QJsonObject object_;
+    std::optional<JsonWriter> own_;
+    JsonWriter* writer_;
+    qsizetype start_;  // where this object's "{" is in the writer's text
 };
 
 // ---- decoding and encoding whole values ------------------------------------------------
 
-template <class T>
-T decodeJson(const QJsonValue& value) {
-    return JsonCoder<T>::decode(value, JsonPath{});
-}
-template <class T>
-QJsonValue encodeJson(const T& value, JsonEncodeOptions options = {}) {
-    return JsonCoder<T>::encode(value, options);
-}
-// Parses bytes and decodes them; malformed JSON is a decode error at the top level.
-QJsonValue parseJsonBytes(const QByteArray& bytes);
+// Parses bytes (one JSON value of any kind) and decodes them: the fast path for REST replies
+// and cache files. Malformed JSON is a decode error at the top level.
 template <class T>
 T decodeJsonBytes(const QByteArray& bytes) {
-    return decodeJson<T>(parseJsonBytes(bytes));
+    const JsonDocument document = JsonDocument::parse(bytes);
+    return JsonCoder<T>::decode(document.root(), JsonPath{});
 }
+template <class T>
+T decodeJson(const QJsonValue& value) {
+    if (value.isUndefined()) return JsonCoder<T>::decode(JsonNode{}, JsonPath{});
+    const JsonDocument document = JsonDocument::fromQt(value);
+    return JsonCoder<T>::decode(document.root(), JsonPath{});
+}
+// Writes a value as compact JSON text, members in the order the records write them.
+template <class T>
+QByteArray encodeJsonBytes(const T& value, JsonEncodeOptions options = {}) {
+    JsonWriter out(options);
+    JsonCoder<T>::encode(value, out);
+    return out.take();
+}
+// Parses bytes into Qt's value; malformed JSON is a decode error at the top level.
+QJsonValue parseJsonBytes(const QByteArray& bytes);
 QByteArray jsonBytes(const QJsonValue& value);
+template <class T>
+QJsonValue encodeJson(const T& value, JsonEncodeOptions options = {}) {
+    return parseJsonBytes(encodeJsonBytes(value, options));
+}
 
 // ---- scalar coders ---------------------------------------------------------------------
 
 template <>
 struct JsonCoder<bool> {
-    static bool decode(const QJsonValue& v, const JsonPath& at);
-    static QJsonValue encode(bool v, const JsonEncodeOptions&) { return v; }
+    static bool decode(JsonNode v, const JsonPath& at);
+    static void encode(bool v, JsonWriter& out) { out.boolean(v); }
 };
 
 // Integers are exact 64-bit values: a number with a fraction (2.5) or outside the range fails.
 template <>
 struct JsonCoder<qint64> {
-    static qint64 decode(const QJsonValue& v, const JsonPath& at);
-    static QJsonValue encode(qint64 v, const JsonEncodeOptions&) { return QJsonValue(v); }
+    static qint64 decode(JsonNode v, const JsonPath& at);
+    static void encode(qint64 v, JsonWriter& out) { out.integer(v); }
 };
 template <>
 struct JsonCoder<int> {
-    static int decode(const QJsonValue& v, const JsonPath& at);
-    static QJsonValue encode(int v, const JsonEncodeOptions&) { return v; }
+    static int decode(JsonNode v, const JsonPath& at);
+    static void encode(int v, JsonWriter& out) { out.integer(v); }
 };
 
 template <>
 struct JsonCoder<double> {
-    static double decode(const QJsonValue& v, const JsonPath& at);
-    static QJsonValue encode(double v, const JsonEncodeOptions&) { return v; }
+    static double decode(JsonNode v, const JsonPath& at);
+    static void encode(double v, JsonWriter& out) { out.number(v); }
 };
 
 template <>
 struct JsonCoder<QString> {
-    static QString decode(const QJsonValue& v, const JsonPath& at);
-    static QJsonValue encode(const QString& v, const JsonEncodeOptions&) { return v; }
+    static QString decode(JsonNode v, const JsonPath& at);
+    static void encode(const QString& v, JsonWriter& out) { out.string(v); }
 };
 
 // UUIDs read in either case and are written upper-case, the backend's usual form.
 template <>
 struct JsonCoder<QUuid> {
-    static QUuid decode(const QJsonValue& v, const JsonPath& at);
-    static QJsonValue encode(const QUuid& v, const JsonEncodeOptions&) { return uuidUpper(v); }
+    static QUuid decode(JsonNode v, const JsonPath& at);
+    static void encode(const QUuid& v, JsonWriter& out) { out.uuid(v); }
 };
 
 // Instants read by the backend date rule and written in UTC with "Z".
 template <>
 struct JsonCoder<QDateTime> {
-    static QDateTime decode(const QJsonValue& v, const JsonPath& at);
-    static QJsonValue encode(const QDateTime& v, const JsonEncodeOptions& options);
+    static QDateTime decode(JsonNode v, const JsonPath& at);
+    static void encode(const QDateTime& v, JsonWriter& out) { out.dateTime(v); }
 };
 
 // A raw JSON value passes through untouched.
 template <>
 struct JsonCoder<QJsonValue> {
-    static QJsonValue decode(const QJsonValue& v, const JsonPath&) { return v; }
-    static QJsonValue encode(const QJsonValue& v, const JsonEncodeOptions&) { return v; }
+    static QJsonValue decode(JsonNode v, const JsonPath&) { return v.toQt(); }
+    static void encode(const QJsonValue& v, JsonWriter& out) { out.value(v); }
 };
 template <>
 struct JsonCoder<QJsonObject> {
-    static QJsonObject decode(const QJsonValue& v, const JsonPath& at);
-    static QJsonValue encode(const QJsonObject& v, const JsonEncodeOptions&) { return v; }
+    static QJsonObject decode(JsonNode v, const JsonPath& at);
+    static void encode(const QJsonObject& v, JsonWriter& out) { out.value(v); }
 };
+
+[[noreturn]] void throwTypeMismatch(const JsonPath& at, const char* expected, JsonNode found);
 
 // Enumerations with a raw-value table: lenient ones fall back on unknown text, strict ones fail.
 template <class E>
 struct JsonCoder<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static E decode(const QJsonValue& v, const JsonPath& at) {
-        if (!v.isString()) throwDecodeError(at, QStringLiteral("Expected to decode String but found ") + jsonTypeName(v));
-        const QString text = v.toString();
+    static E decode(JsonNode v, const JsonPath& at) {
+        if (!v.isString()) throwTypeMismatch(at, "String", v);
+        const QByteArrayView text = v.utf8();
+        const std::string_view raw(text.data(), std::size_t(text.size()));
+        for (const auto& c : EnumTable<E>::values)
+            if (raw == c.raw) return c.value;
         if constexpr (LenientEnum<E>) {
-            return enumFromRawLenient<E>(text);
+            return EnumTable<E>::fallback;
         } else {
-            if (auto e = enumFromRaw<E>(text)) return *e;
-            throwDecodeError(at, QStringLiteral("Cannot initialize from invalid String value ") + text);
+            throwDecodeError(at, QStringLiteral("Cannot initialize from invalid String value ") + v.toString());
         }
     }
-    static QJsonValue encode(E v, const JsonEncodeOptions&) { return QString(rawValue(v)); }
+    static void encode(E v, JsonWriter& out) { out.string(rawValue(v)); }
 };
 
 // Lists: every element must decode, or the whole list fails at that element's path.
 template <class T>
 struct JsonCoder<QList<T>> {
-    static QList<T> decode(const QJsonValue& v, const JsonPath& at) {
-        if (!v.isArray()) throwDecodeError(at, QStringLiteral("Expected to decode Array but found ") + jsonTypeName(v));
-        const QJsonArray array = v.toArray();
+    static QList<T> decode(JsonNode v, const JsonPath& at) {
+        if (!v.isArray()) throwTypeMismatch(at, "Array", v);
         QList<T> out;
-        out.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QJsonValue element = array.at(i);
-            const JsonPath elementPath = at.element(i);
+        out.reserve(v.size());
+        qsizetype i = 0;
+        for (const JsonNode element : v.elements()) {
+            const JsonPath elementPath = at.element(i++);
             if (element.isNull()) throwDecodeError(elementPath, QStringLiteral("Expected a value but found null"));
             out.append(JsonCoder<T>::decode(element, elementPath));
         }
         return out;
     }
-    static QJsonValue encode(const QList<T>& list, const JsonEncodeOptions& options) {
-        QJsonArray array;
-        for (const T& item : list) array.append(JsonCoder<T>::encode(item, options));
-        return array;
+    static void encode(const QList<T>& list, JsonWriter& out) {
+        out.beginArray();
+        for (const T& item : list) JsonCoder<T>::encode(item, out);
+        out.endArray();
     }
 };
 
 // Records: an object read through fromJson at the value's path.
 template <JsonRecord T>
 struct JsonCoder<T> {
-    static T decode(const QJsonValue& v, const JsonPath& at) {
-        if (!v.isObject()) throwDecodeError(at, QStringLiteral("Expected to decode Dictionary but found ") + jsonTypeName(v));
-        return T::fromJson(JsonIn(v.toObject(), &at));
+    static T decode(JsonNode v, const JsonPath& at) {
+        if (!v.isObject()) throwTypeMismatch(at, "Dictionary", v);
+        return T::fromJson(JsonIn(v, &at));
     }
-    static QJsonValue encode(const T& value, const JsonEncodeOptions& options) {
-        JsonOut out(options);
-        value.toJson(out);
-        return out.take();
+    static void encode(const T& value, JsonWriter& out) {
+        out.beginObject();
+        JsonOut members(out);
+        value.toJson(members);
+        out.endObject();
     }
 };
 
 // Decodes every element it can and drops the ones that fail (for lists the Parts call tolerant
 // element by element); all-or-nothing tolerant lists use JsonIn::tolerant<QList<T>> instead.
 template <class T>
-QList<T> decodeEachTolerant(const QJsonValue& v) {
+QList<T> decodeEachTolerant(JsonNode v) {
     QList<T> out;
     if (!v.isArray()) return out;
-    const QJsonArray array = v.toArray();
     const JsonPath root;
-    for (qsizetype i = 0; i < array.size(); ++i) {
+    qsizetype i = 0;
+    for (const JsonNode element : v.elements()) {
         try {
-            out.append(JsonCoder<T>::decode(array.at(i), root.element(i)));
+            out.append(JsonCoder<T>::decode(element, root.element(i++)));
         } catch (const JsonDecodeError&) {
         }
     }
     return out;
+}
+template <class T>
+QList<T> decodeEachTolerant(const QJsonValue& v) {
+    if (!v.isArray()) return {};
+    const JsonDocument document = JsonDocument::fromQt(v);
+    return decodeEachTolerant<T>(document.root());
 }
 
 }  // namespace velmora

@@ -113,9 +113,56 @@ size_t qHash(const JSONValue& value, size_t seed) {
         value.value_);
 }
 
-JSONValue JsonCoder<JSONValue>::decode(const QJsonValue& v, const JsonPath& at) {
-    if (v.isUndefined()) throwDecodeError(at, QStringLiteral("Unsupported JSON value"));
-    return JSONValue::fromQt(v);
+namespace {
+JSONValue fromNode(JsonNode v) {
+    switch (v.kind()) {
+    case JsonNode::Kind::boolean: return JSONValue::boolean(v.toBool());
+    case JsonNode::Kind::number: return JSONValue::number(v.toDouble());
+    case JsonNode::Kind::string: return JSONValue::string(v.toString());
+    case JsonNode::Kind::array: {
+        JSONValue::Array out;
+        out.reserve(v.size());
+        for (const JsonNode element : v.elements()) out.append(fromNode(element));
+        return JSONValue::array(std::move(out));
+    }
+    case JsonNode::Kind::object: {
+        JSONValue::Object out;
+        for (const auto& member : v.members()) out.insert(member.key().toString(), fromNode(member.value()));
+        return JSONValue::object(std::move(out));
+    }
+    case JsonNode::Kind::null:
+    case JsonNode::Kind::missing: break;
+    }
+    return JSONValue::null();
+}
+}  // namespace
+
+JSONValue JsonCoder<JSONValue>::decode(JsonNode v, const JsonPath& at) {
+    if (v.isMissing()) throwDecodeError(at, QStringLiteral("Unsupported JSON value"));
+    return fromNode(v);
+}
+
+void JsonCoder<JSONValue>::encode(const JSONValue& v, JsonWriter& out) {
+    if (const bool* b = v.asBool()) {
+        out.boolean(*b);
+    } else if (const double* d = v.asNumber()) {
+        out.number(*d);
+    } else if (const QString* s = v.asString()) {
+        out.string(*s);
+    } else if (const JSONValue::Array* a = v.asArray()) {
+        out.beginArray();
+        for (const JSONValue& element : *a) encode(element, out);
+        out.endArray();
+    } else if (const JSONValue::Object* o = v.asObject()) {
+        out.beginObject();
+        for (auto it = o->begin(); it != o->end(); ++it) {
+            out.key(it.key());
+            encode(it.value(), out);
+        }
+        out.endObject();
+    } else {
+        out.null();
+    }
 }
 
 }  // namespace velmora

@@ -55,8 +55,8 @@ size_t qHash(const JSONValue& value, size_t seed = 0);
 
 template <>
 struct JsonCoder<JSONValue> {
-    static JSONValue decode(const QJsonValue& v, const JsonPath& at);
-    static QJsonValue encode(const JSONValue& v, const JsonEncodeOptions&) { return v.toQt(); }
+    static JSONValue decode(JsonNode v, const JsonPath& at);
+    static void encode(const JSONValue& v, JsonWriter& out);
 };
 
 }  // namespace velmora

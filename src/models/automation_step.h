@@ -42,10 +42,10 @@ size_t qHash(const OpenRawEnum<C>& e, size_t seed = 0) {
 
 template <class C>
 struct JsonCoder<OpenRawEnum<C>> {
-    static OpenRawEnum<C> decode(const QJsonValue& v, const JsonPath& at) {
+    static OpenRawEnum<C> decode(JsonNode v, const JsonPath& at) {
         return OpenRawEnum<C>::fromRaw(JsonCoder<QString>::decode(v, at));
     }
-    static QJsonValue encode(const OpenRawEnum<C>& v, const JsonEncodeOptions&) { return v.rawValue(); }
+    static void encode(const OpenRawEnum<C>& v, JsonWriter& out) { out.string(v.rawValue()); }
 };
 
 enum class AutomationStepKindCase { createTask, runAiMember, notify, callConnection, other };

@@ -68,9 +68,14 @@ BookingAnswer BookingAnswer::fromJsonValue(const QJsonValue& value) {
     return fromText(QString());
 }
 
-QJsonValue JsonCoder<BookingAnswer>::encode(const BookingAnswer& v, const JsonEncodeOptions& options) {
-    if (v.kind == BookingAnswer::Kind::choices) return JsonCoder<QList<QString>>::encode(v.choices, options);
+QJsonValue JsonCoder<BookingAnswer>::encode(const BookingAnswer& v, const JsonEncodeOptions&) {
+    if (v.kind == BookingAnswer::Kind::choices) return QJsonArray::fromStringList(v.choices);
     return v.text;
+}
+
+void JsonCoder<BookingAnswer>::encode(const BookingAnswer& v, JsonWriter& out) {
+    if (v.kind == BookingAnswer::Kind::choices) JsonCoder<QList<QString>>::encode(v.choices, out);
+    else out.string(v.text);
 }
 
 size_t qHash(const BookingAnswer& v, size_t seed) {

@@ -65,8 +65,10 @@ size_t qHash(const BookingAnswer& value, size_t seed = 0);
 
 template <>
 struct JsonCoder<BookingAnswer> {
-    static BookingAnswer decode(const QJsonValue& v, const JsonPath&) { return BookingAnswer::fromJsonValue(v); }
+    static BookingAnswer decode(JsonNode v, const JsonPath&) { return BookingAnswer::fromJsonValue(v.toQt()); }
+    // Qt's form, for bodies built by hand.
     static QJsonValue encode(const BookingAnswer& v, const JsonEncodeOptions& options);
+    static void encode(const BookingAnswer& v, JsonWriter& out);
 };
 
 struct BookingHiddenField {

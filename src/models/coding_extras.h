@@ -14,9 +14,9 @@ concept JsonDecodeOnlyRecord = !JsonRecord<T> && requires(const JsonIn& in) {
 
 template <JsonDecodeOnlyRecord T>
 struct JsonCoder<T> {
-    static T decode(const QJsonValue& v, const JsonPath& at) {
-        if (!v.isObject()) throwDecodeError(at, QStringLiteral("Expected to decode Dictionary but found ") + jsonTypeName(v));
-        return T::fromJson(JsonIn(v.toObject(), &at));
+    static T decode(JsonNode v, const JsonPath& at) {
+        if (!v.isObject()) throwTypeMismatch(at, "Dictionary", v);
+        return T::fromJson(JsonIn(v, &at));
     }
 };
 

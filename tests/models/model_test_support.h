@@ -36,10 +36,21 @@ inline QStringList sortedKeys(QStringList keys) {
     return keys;
 }
 
+// Both ways a record travels: through Qt's object, and as JSON text written and read directly.
 template <class T>
 void expectRoundTrip(const T& value) {
     const T back = decodeJson<T>(QJsonValue(encode(value)));
     EXPECT_TRUE(back == value);
+    const QByteArray text = encodeJsonBytes(value);
+    try {
+        const T fromText = decodeJsonBytes<T>(text);
+        EXPECT_TRUE(fromText == value) << text.constData();
+        if constexpr (requires { qHash(value, size_t(7)); }) {
+            EXPECT_EQ(qHash(fromText, 7), qHash(value, 7));
+        }
+    } catch (const JsonDecodeError& e) {
+        ADD_FAILURE() << "the written text does not read back: " << e.what() << "\n" << text.constData();
+    }
     if constexpr (requires { qHash(value, size_t(7)); }) {
         EXPECT_EQ(qHash(back, 7), qHash(value, 7));
     }

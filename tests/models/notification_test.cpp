@@ -18,7 +18,16 @@ const QUuid kProject = uuid("12121212-0000-4000-8000-000000000003");
 const char* kRequiredPrefs = R"({"user_id":"12121212-0000-4000-8000-000000000001","task_assigned":true,"task_status":true,
     "workspace_invites":true,"deadline_reminder":true,"deadline_offsets":[1440],"task_overdue":true,"digest_frequency":"off",
     "digest_hour":8,"product_updates":false,"onboarding_emails":true,"weekly_recap":true)";
-QByteArray prefsRow(const char* extra) { return QByteArray(kRequiredPrefs) + extra + "}"; }
+// The required row with `extra` members (`,"key":value…`) added; a key the row already has
+// takes the new value (a row naming a key twice is not valid JSON).
+QByteArray prefsRow(const char* extra) {
+    QJsonObject row = jsonObject((QByteArray(kRequiredPrefs) + "}").constData());
+    if (*extra) {
+        const QJsonObject added = jsonObject(("{" + QByteArray(extra).mid(1) + "}").constData());
+        for (auto it = added.begin(); it != added.end(); ++it) row.insert(it.key(), it.value());
+    }
+    return QJsonDocument(row).toJson(QJsonDocument::Compact);
+}
 }  // namespace
 
 TEST(NotificationPrefs, DecodingAndDefaults) {
