@@ -49,7 +49,7 @@ TEST_F(EventCompletion, FindsTheFragmentBeingTyped) {
         {u"lunch with zoe@e"_s, 11, false, true, u"zoe@e"_s, {u"zoe"_s}},
         {u"lunch ivo@example.com"_s, {}},  // one candidate, typed in full
         {u"standup and no"_s, {}},
-        {u"standup with ivo and no"_s, 20, false, false, u"no"_s, {u"nora"_s}},
+        {u"standup with ivo and no"_s, 21, false, false, u"no"_s, {u"nora"_s}},
         {u"standup with ivo and i"_s, {}},  // Ivo is already invited
         {u"lunch with ivo ivo@"_s, {}},
         {u"meet ivo"_s, {}},
