@@ -113,16 +113,33 @@ QString lettersAndDigits(const QString& text) {
     QString kept;
     kept.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        qsizetype units = 1;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
-            units = 2;
+        const QChar unit = text[i];
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            if (isLetterOrDigit(QChar::surrogateToUcs4(unit, text[i + 1]))) {
+                kept += unit;
+                kept += text[i + 1];
+            }
+            ++i;
+        } else if (isLetterOrDigit(unit.unicode())) {
+            kept += unit;
         }
-        if (isLetterOrDigit(c)) kept += text.mid(i, units);
-        i += units - 1;
     }
     return kept;
+}
+
+QStringList whiteSpaceWords(const QString& text) {
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text[i].isSpace();
+        if (space && start >= 0) {
+            words.append(text.mid(start, i - start));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return words;
 }
 
 QString nameKey(const QString& text) { return lettersAndDigits(lowerCased(foldedKey(text))); }

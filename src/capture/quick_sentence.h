@@ -11,6 +11,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <array>
@@ -198,6 +199,8 @@ std::optional<Contact> contactByHandle(const QList<Contact>& contacts, const QSt
 std::optional<Area> areaNamed(const QList<Area>& areas, const QString& name);
 // The text without every scalar that is neither a letter nor a decimal digit.
 QString lettersAndDigits(const QString& text);
+// The pieces of the text between runs of white space.
+QStringList whiteSpaceWords(const QString& text);
 // Case and accents folded away, lower-cased, letters and decimal digits only: "Lunedì" and
 // "lune-di" both give "lunedi". Names are compared by this key.
 QString nameKey(const QString& text);

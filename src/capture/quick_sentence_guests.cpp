@@ -34,23 +34,23 @@ QString firstNameKey(const Contact& contact) {
     const QStringList pieces = contact.name.split(u' ', Qt::SkipEmptyParts);
     return nameKey(pieces.isEmpty() ? QString() : pieces.first());
 }
-}  // namespace
 
-bool isBlank(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+// A contact with the folded words it is named by, worked out once per sentence.
+struct NamedContact {
+    const Contact* contact;
+    QStringList fullName;  // nameWords
+    QString firstName;     // the key of the name's first word
+};
+
+QList<NamedContact> named(const QList<Contact>& contacts) {
+    QList<NamedContact> roster;
+    roster.reserve(contacts.size());
+    for (const Contact& contact : contacts) roster.append({&contact, nameWords(contact), firstNameKey(contact)});
+    return roster;
 }
 
-QStringList nameWords(const Contact& contact) {
-    QStringList keys;
-    for (const QString& piece : contact.fullName.value_or(QString()).split(regex(uR"re(\s+)re"_s), Qt::SkipEmptyParts)) {
-        QString key = nameKey(piece);
-        if (!key.isEmpty()) keys.append(std::move(key));
-    }
-    return keys;
-}
-
-std::optional<ContactWords> contactAt(qint64 index, const QList<NameWord>& words, const QString& text,
-                                      const QList<Contact>& contacts) {
+std::optional<ContactWords> contactIn(qint64 index, const QList<NameWord>& words, const QString& text,
+                                      const QList<NamedContact>& roster) {
     for (const qint64 size : {3, 2}) {
         if (index + size > words.size()) continue;
         bool gapsBlank = true;
@@ -61,37 +61,58 @@ std::optional<ContactWords> contactAt(qint64 index, const QList<NameWord>& words
         }
         if (!gapsBlank) continue;
         const QString phrase = keys.join(u' ');
-        for (const Contact& contact : contacts) {
-            const QStringList own = nameWords(contact);
-            if (own.mid(0, size).join(u' ') != phrase) continue;
-            if (own.size() >= size) return ContactWords{contact, size};
+        for (const NamedContact& entry : roster) {
+            if (entry.fullName.mid(0, size).join(u' ') != phrase) continue;
+            if (entry.fullName.size() >= size) return ContactWords{*entry.contact, size};
             break;  // the first match is too short a name: this window fails
         }
     }
 
     const QString& key = words[index].key;
     if (characterCount(key) < kShortestSingleName) return std::nullopt;
-    for (const Contact& contact : contacts) {
-        if (!contact.outside && contact.handle == key) return ContactWords{contact, 1};
+    for (const NamedContact& entry : roster) {
+        if (!entry.contact->outside && entry.contact->handle == key) return ContactWords{*entry.contact, 1};
     }
-    for (const Contact& contact : contacts) {
-        if (firstNameKey(contact) == key) return ContactWords{contact, 1};
+    for (const NamedContact& entry : roster) {
+        if (entry.firstName == key) return ContactWords{*entry.contact, 1};
     }
     return std::nullopt;
 }
+}  // namespace
+
+bool isBlank(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+QStringList nameWords(const Contact& contact) {
+    QStringList keys;
+    for (const QString& piece : whiteSpaceWords(contact.fullName.value_or(QString()))) {
+        QString key = nameKey(piece);
+        if (!key.isEmpty()) keys.append(std::move(key));
+    }
+    return keys;
+}
+
+std::optional<ContactWords> contactAt(qint64 index, const QList<NameWord>& words, const QString& text,
+                                      const QList<Contact>& contacts) {
+    if (index < 0 || index >= words.size()) return std::nullopt;
+    return contactIn(index, words, text, named(contacts));
+}
 
 void bareNames(const QString& text, const QList<Contact>& contacts, bool hasEventWord, QList<Span>& spans) {
-    QList<Contact> named;
+    QList<Contact> usable;
     for (const Contact& contact : contacts) {
-        if (hasEventWord || !contact.outside) named.append(contact);
+        if (hasEventWord || !contact.outside) usable.append(contact);
     }
-    if (named.isEmpty()) return;
+    if (usable.isEmpty()) return;
     const QList<NameWord> words = wordsOf(text);
+    if (words.isEmpty()) return;
+    const QList<NamedContact> roster = named(usable);
     const qint64 count = words.size();
 
     qint64 i = 0;
     while (i < count) {
-        const auto first = contactAt(i, words, text, named);
+        const auto first = contactIn(i, words, text, roster);
         if (!first) {
             ++i;
             continue;
@@ -115,7 +136,7 @@ void bareNames(const QString& text, const QList<Contact>& contacts, bool hasEven
             } else {
                 break;
             }
-            const auto more = contactAt(candidate, words, text, named);
+            const auto more = contactIn(candidate, words, text, roster);
             if (!more) break;
             span.guests.append(Guest{more->contact, std::nullopt, std::nullopt});
             next = candidate + more->words;

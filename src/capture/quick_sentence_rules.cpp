@@ -134,7 +134,7 @@ std::optional<qint64> clockMinute(const std::optional<QString>& hourText, const 
 
 qint64 skipSurname(const QString& text, qint64 position, const Contact& contact) {
     QStringList keys;
-    for (const QString& piece : contact.fullName.value_or(QString()).split(regex(uR"re(\s+)re"_s), Qt::SkipEmptyParts))
+    for (const QString& piece : whiteSpaceWords(contact.fullName.value_or(QString())))
         keys.append(nameKey(piece));
     if (!keys.isEmpty()) keys.removeFirst();
     const QRegularExpression word = regex(uR"re(^\s+(\p{L}[\p{L}'’]*)(?![\p{L}\d@]))re"_s);
