@@ -3,16 +3,15 @@
 // at a time and reads every prefix on an event block against 30 contacts and 8 areas. The
 // budget: after one warm-up pass, p99 of a keystroke at most 1 ms; the first keystroke of a fresh
 // process at most 30 ms.
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimeZone>
-#include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "capture/event_sentence.h"
+#include "typing_support.h"
 
 using namespace velmora;
 using namespace Qt::StringLiterals;
@@ -38,7 +37,8 @@ Roster roster() {
     for (int i = 0; i < 30; ++i) {
         const QString name = QString::fromLatin1(first[i % 10]);
         const QString fullName = name + u' ' + QString::fromLatin1(last[i % 6]);
-        const QString handle = QuickSentence::handleKey(std::nullopt, fullName, QString()) + (i < 10 ? QString() : QString::number(i));
+        const QString handle =
+            QuickSentence::handleKey(std::nullopt, fullName, QString()) + (i < 10 ? QString() : QString::number(i));
         r.context.contacts.append({QUuid::createUuid(), handle, name, handle + u"@example.com"_s, i >= 26, fullName});
     }
     for (int i = 0; i < 10; ++i)
@@ -50,42 +50,15 @@ Roster roster() {
     return r;
 }
 
-void keystroke(const QString& prefix, const Roster& r) {
+std::optional<QuickSentence::Pending> keystroke(const QString& prefix, const Roster& r) {
     const QuickSentence::Pick pick = QuickSentence::findSpans(prefix, BlockDraft::Kind::event, r.context);
     const QuickSentence::Facts facts = QuickSentence::read(pick, r.base, r.context);
-    benchmark::DoNotOptimize(QuickSentence::pending(prefix, BlockDraft::Kind::event, facts, r.context.contacts, r.outside));
-}
-
-// Types the sentence out; the time of each keystroke in microseconds.
-std::vector<double> typeOut(const QString& sentence, const Roster& r) {
-    std::vector<double> micros;
-    QElapsedTimer timer;
-    for (qsizetype n = 1; n <= sentence.size(); ++n) {
-        const QString prefix = sentence.left(n);
-        timer.start();
-        keystroke(prefix, r);
-        micros.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    return micros;
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+    return QuickSentence::pending(prefix, BlockDraft::Kind::event, facts, r.context.contacts, r.outside);
 }
 
 void TypeSentence(benchmark::State& state, const QString& sentence) {
     const Roster r = roster();
-    typeOut(sentence, r);  // warm-up pass
-    std::vector<double> all;
-    for (auto _ : state) {
-        const std::vector<double> pass = typeOut(sentence, r);
-        all.insert(all.end(), pass.begin(), pass.end());
-    }
-    state.counters["p50_us"] = percentile(all, 0.50);
-    state.counters["p99_us"] = percentile(all, 0.99);
-    state.counters["max_us"] = *std::max_element(all.begin(), all.end());
-    state.counters["keystrokes"] = double(all.size());
+    bench::measureTyping(state, sentence, [&r](const QString& prefix) { return keystroke(prefix, r); });
 }
 BENCHMARK_CAPTURE(TypeSentence, english, kEnglish)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TypeSentence, italian, kItalian)->Unit(benchmark::kMillisecond);
@@ -98,13 +71,15 @@ int main(int argc, char** argv) {
     const Roster r = roster();
     QElapsedTimer timer;
     timer.start();
-    keystroke(kEnglish.left(1), r);
+    benchmark::DoNotOptimize(keystroke(kEnglish.left(1), r));
     const double first = double(timer.nsecsElapsed()) / 1e6;
     timer.start();
-    keystroke(kEnglish, r);
-    std::printf("first keystroke of a fresh process: %.2f ms; the whole English sentence next: %.2f ms (%lld and %lld characters)\n",
-                first, double(timer.nsecsElapsed()) / 1e6, static_cast<long long>(kEnglish.size()),
-                static_cast<long long>(kItalian.size()));
+    benchmark::DoNotOptimize(keystroke(kEnglish, r));
+    std::printf(
+        "first keystroke of a fresh process: %.2f ms; the whole English sentence next: %.2f ms (%lld and %lld "
+        "characters)\n",
+        first, double(timer.nsecsElapsed()) / 1e6, static_cast<long long>(kEnglish.size()),
+        static_cast<long long>(kItalian.size()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

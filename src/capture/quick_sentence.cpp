@@ -20,20 +20,20 @@ QRegularExpression compiled(const QString& pattern, QRegularExpression::PatternO
 
 bool isLetterOrDigit(char32_t c) {
     switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    // Letters as the platform's letter set counts them: combining marks belong to their letter,
-    // so an accent typed as a separate mark stays with it.
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-        return true;
-    default:
-        return false;
+        case QChar::Letter_Uppercase:
+        case QChar::Letter_Lowercase:
+        case QChar::Letter_Titlecase:
+        case QChar::Letter_Modifier:
+        case QChar::Letter_Other:
+        // Letters as the platform's letter set counts them: combining marks belong to their letter,
+        // so an accent typed as a separate mark stays with it.
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Number_DecimalDigit:
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -64,12 +64,12 @@ QString Guest::displayName() const {
 
 QString Video::label() const {
     switch (kind) {
-    case Kind::meet:
-        return u"Google Meet"_s;
-    case Kind::zoom:
-        return u"Zoom"_s;
-    case Kind::link:
-        break;
+        case Kind::meet:
+            return u"Google Meet"_s;
+        case Kind::zoom:
+            return u"Zoom"_s;
+        case Kind::link:
+            break;
     }
     const QUrl parsed(url.value_or(QString()), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) return u"Link"_s;
@@ -146,10 +146,10 @@ QString nameKey(const QString& text) { return lettersAndDigits(lowerCased(folded
 
 const QList<Color>& colors() {
     static const QList<Color> table{
-        {u"indigo"_s, u"indaco"_s, u"#6366f1"_s}, {u"blue"_s, u"blu"_s, u"#3b82f6"_s},
-        {u"green"_s, u"verde"_s, u"#22c55e"_s},   {u"yellow"_s, u"giallo"_s, u"#eab308"_s},
+        {u"indigo"_s, u"indaco"_s, u"#6366f1"_s},    {u"blue"_s, u"blu"_s, u"#3b82f6"_s},
+        {u"green"_s, u"verde"_s, u"#22c55e"_s},      {u"yellow"_s, u"giallo"_s, u"#eab308"_s},
         {u"orange"_s, u"arancione"_s, u"#f97316"_s}, {u"red"_s, u"rosso"_s, u"#ef4444"_s},
-        {u"pink"_s, u"rosa"_s, u"#ec4899"_s},     {u"purple"_s, u"viola"_s, u"#a855f7"_s},
+        {u"pink"_s, u"rosa"_s, u"#ec4899"_s},        {u"purple"_s, u"viola"_s, u"#a855f7"_s},
     };
     return table;
 }
@@ -166,7 +166,10 @@ const QList<SpanKind>& kindsByBlock(BlockDraft::Kind kind) {
 
 const QRegularExpression& italianWords() {
     static const QRegularExpression words = regex(
-        uR"re((?<![\p{L}\d])(?:con|su|ogni|tutti|domani|oggi|dopodomani|stasera|alle|dalle|da|per|fino|ore|ora|settiman\p{L}*|giorn\p{L}*|mese|mesi|volte|tutto|lunedì|martedì|mercoledì|giovedì|venerdì|sabato|domenica|lun|mer|gio|ven|sab|dom|verde|rosso|blu|giallo|arancione|viola|rosa|indaco)(?![\p{L}\d]))re"_s);
+        uR"re((?<![\p{L}\d])(?:con|su|ogni|tutti|domani|oggi|dopodomani|stasera|alle|dalle|da|per|fino|ore|ora|)re"
+        uR"re(settiman\p{L}*|giorn\p{L}*|mese|mesi|volte|tutto|)re"
+        uR"re(lunedì|martedì|mercoledì|giovedì|venerdì|sabato|domenica|lun|mer|gio|ven|sab|dom|)re"
+        uR"re(verde|rosso|blu|giallo|arancione|viola|rosa|indaco)(?![\p{L}\d]))re"_s);
     return words;
 }
 
@@ -189,28 +192,34 @@ size_t qHash(const Area& value, size_t seed) {
     return Hasher(seed).add(value.id).add(value.name).add(value.color).add(value.isNew).result();
 }
 
-size_t qHash(const Color& value, size_t seed) { return Hasher(seed).add(value.name).add(value.it).add(value.value).result(); }
+size_t qHash(const Color& value, size_t seed) {
+    return Hasher(seed).add(value.name).add(value.it).add(value.value).result();
+}
 
 size_t qHash(const Video& value, size_t seed) {
     Hasher hasher(seed);
     hasher.addWord(size_t(value.kind));
-    if (value.kind == Video::Kind::zoom) hasher.add(value.url);
-    else if (value.kind == Video::Kind::link) hasher.add(value.url.value_or(QString()));
+    if (value.kind == Video::Kind::zoom)
+        hasher.add(value.url);
+    else if (value.kind == Video::Kind::link)
+        hasher.add(value.url.value_or(QString()));
     return hasher.result();
 }
 
-size_t qHash(const Repeat& value, size_t seed) { return Hasher(seed).add(value.freq).add(value.interval).add(value.days).result(); }
+size_t qHash(const Repeat& value, size_t seed) {
+    return Hasher(seed).add(value.freq).add(value.interval).add(value.days).result();
+}
 
 size_t qHash(const EndSpan& value, size_t seed) {
     Hasher hasher(seed);
     hasher.addWord(size_t(value.kind));
     switch (value.kind) {
-    case EndSpan::Kind::until:
-        return hasher.add(value.date).result();
-    case EndSpan::Kind::span:
-        return hasher.add(value.n).add(value.unit.unicode()).result();
-    case EndSpan::Kind::count:
-        return hasher.add(value.n).result();
+        case EndSpan::Kind::until:
+            return hasher.add(value.date).result();
+        case EndSpan::Kind::span:
+            return hasher.add(value.n).add(value.unit.unicode()).result();
+        case EndSpan::Kind::count:
+            return hasher.add(value.n).result();
     }
     return hasher.result();
 }
@@ -239,6 +248,8 @@ size_t qHash(const Span& value, size_t seed) {
         .result();
 }
 
-size_t qHash(const Base& value, size_t seed) { return Hasher(seed).add(value.day).add(value.start).add(value.end).result(); }
+size_t qHash(const Base& value, size_t seed) {
+    return Hasher(seed).add(value.day).add(value.start).add(value.end).result();
+}
 
 }  // namespace velmora::QuickSentence

@@ -88,8 +88,8 @@ enum class Freq { daily, weekly, monthly };
 
 struct Repeat {
     Freq freq = Freq::daily;
-    qint64 interval = 1;   // every interval-th period
-    QList<qint64> days;    // weekly rules: weekdays, 0 = Sunday … 6 = Saturday
+    qint64 interval = 1;  // every interval-th period
+    QList<qint64> days;   // weekly rules: weekdays, 0 = Sunday … 6 = Saturday
     friend bool operator==(const Repeat&, const Repeat&) = default;
 };
 
@@ -122,12 +122,12 @@ struct Span {
     qint64 s = 0;  // start, UTF-16 units
     qint64 e = 0;  // end, exclusive
     SpanKind kind = SpanKind::day;
-    qint64 prio = 0;  // the smaller wins an overlap
-    std::optional<QDateTime> date;     // day: the start of the day
-    std::optional<qint64> minute;      // time: minutes after midnight
-    std::optional<ClockRange> range;   // range
-    std::optional<qint64> minutes;     // dur
-    QList<Guest> guests;               // guest, in typed order
+    qint64 prio = 0;                  // the smaller wins an overlap
+    std::optional<QDateTime> date;    // day: the start of the day
+    std::optional<qint64> minute;     // time: minutes after midnight
+    std::optional<ClockRange> range;  // range
+    std::optional<qint64> minutes;    // dur
+    QList<Guest> guests;              // guest, in typed order
     std::optional<Video> video;
     std::optional<Repeat> repeat;
     std::optional<EndSpan> ends;
@@ -139,8 +139,8 @@ struct Span {
 
 // The day and times a sentence starts from: the drawn block's, or the edited event's.
 struct Base {
-    QDateTime day;      // any moment of the day
-    qint64 start = 0;   // minutes after the start of day
+    QDateTime day;     // any moment of the day
+    qint64 start = 0;  // minutes after the start of day
     qint64 end = 0;
     friend bool operator==(const Base&, const Base&) = default;
 };
@@ -155,9 +155,9 @@ struct Context {
 
 // What a sentence says.
 struct Facts {
-    QDateTime day;      // the start of the event's day
-    qint64 start = 0;   // minutes after the start of day
-    qint64 end = 0;     // at most 1440
+    QDateTime day;     // the start of the event's day
+    qint64 start = 0;  // minutes after the start of day
+    qint64 end = 0;    // at most 1440
     bool allDay = false;
     QList<Guest> guests;  // each once, in sentence order
     std::optional<Video> video;
@@ -167,8 +167,8 @@ struct Facts {
     std::optional<Area> area;
     std::optional<Color> color;
     QString title;
-    QList<Span> spans;    // the chosen spans, by start
-    QList<Span> foreign;  // recognised, but of a kind the block does not use
+    QList<Span> spans;     // the chosen spans, by start
+    QList<Span> foreign;   // recognised, but of a kind the block does not use
     bool italian = false;  // write-back phrases use Italian
 
     bool hasSpan(SpanKind kind) const;
@@ -230,8 +230,8 @@ template <>
 struct EnumTable<QuickSentence::RepeatKind> {
     static constexpr std::array values{
         EnumCase{QuickSentence::RepeatKind::never, "never"}, EnumCase{QuickSentence::RepeatKind::daily, "daily"},
-        EnumCase{QuickSentence::RepeatKind::weekdays, "weekdays"}, EnumCase{QuickSentence::RepeatKind::weekly, "weekly"},
-        EnumCase{QuickSentence::RepeatKind::monthly, "monthly"}};
+        EnumCase{QuickSentence::RepeatKind::weekdays, "weekdays"},
+        EnumCase{QuickSentence::RepeatKind::weekly, "weekly"}, EnumCase{QuickSentence::RepeatKind::monthly, "monthly"}};
 };
 template <>
 struct EnumTable<QuickSentence::Freq> {

@@ -19,19 +19,19 @@ constexpr int kMostRemovals = 10;
 
 bool widens(SpanKind kind) {
     switch (kind) {
-    case SpanKind::guest:
-    case SpanKind::video:
-    case SpanKind::day:
-    case SpanKind::time:
-    case SpanKind::range:
-    case SpanKind::dur:
-    case SpanKind::area:
-    case SpanKind::ends:
-        return true;
-    case SpanKind::allday:
-    case SpanKind::repeat:
-    case SpanKind::color:
-        return false;
+        case SpanKind::guest:
+        case SpanKind::video:
+        case SpanKind::day:
+        case SpanKind::time:
+        case SpanKind::range:
+        case SpanKind::dur:
+        case SpanKind::area:
+        case SpanKind::ends:
+            return true;
+        case SpanKind::allday:
+        case SpanKind::repeat:
+        case SpanKind::color:
+            return false;
     }
     return false;
 }
@@ -39,7 +39,8 @@ bool widens(SpanKind kind) {
 bool overlap(const Span& a, const Span& b) { return a.s < b.e && b.s < a.e; }
 
 const Span* firstOf(const QList<Span>& spans, SpanKind kind) {
-    const auto found = std::find_if(spans.cbegin(), spans.cend(), [kind](const Span& span) { return span.kind == kind; });
+    const auto found =
+        std::find_if(spans.cbegin(), spans.cend(), [kind](const Span& span) { return span.kind == kind; });
     return found == spans.cend() ? nullptr : &*found;
 }
 
@@ -74,25 +75,25 @@ void readEnd(const EndSpan& end, const Repeat& rule, const Calendar& calendar, F
         return calendar.adding(days, CalendarUnit::day, facts.day).value_or(facts.day);
     };
     switch (end.kind) {
-    case EndSpan::Kind::until:
-        facts.until = end.date;
-        return;
-    case EndSpan::Kind::span:
-        if (end.unit == u'w') {
-            facts.until = daysOn(end.n, 7);
-        } else if (end.unit == u'd') {
-            facts.until = daysOn(end.n, 1);
-        } else if (const auto months = calendar.adding(end.n, CalendarUnit::month, facts.day)) {
-            facts.until = calendar.adding(-1, CalendarUnit::day, *months).value_or(*months);
+        case EndSpan::Kind::until:
+            facts.until = end.date;
+            return;
+        case EndSpan::Kind::span:
+            if (end.unit == u'w') {
+                facts.until = daysOn(end.n, 7);
+            } else if (end.unit == u'd') {
+                facts.until = daysOn(end.n, 1);
+            } else if (const auto months = calendar.adding(end.n, CalendarUnit::month, facts.day)) {
+                facts.until = calendar.adding(-1, CalendarUnit::day, *months).value_or(*months);
+            }
+            return;
+        case EndSpan::Kind::count: {
+            facts.count = end.n;
+            const QList<QDateTime> days =
+                occurrences(rule.freq, rule.interval, rule.days, facts.day, std::nullopt, end.n, 400, calendar);
+            if (!days.isEmpty()) facts.until = days.last();
+            return;
         }
-        return;
-    case EndSpan::Kind::count: {
-        facts.count = end.n;
-        const QList<QDateTime> days =
-            occurrences(rule.freq, rule.interval, rule.days, facts.day, std::nullopt, end.n, 400, calendar);
-        if (!days.isEmpty()) facts.until = days.last();
-        return;
-    }
     }
 }
 
@@ -103,7 +104,8 @@ void readRepeat(const QList<Span>& spans, const Base& base, const Calendar& cale
     }
     if (repeats.isEmpty()) return;
     const auto dayCount = [](const Span* span) { return span->repeat ? span->repeat->days.size() : 0; };
-    std::stable_sort(repeats.begin(), repeats.end(), [&](const Span* a, const Span* b) { return dayCount(a) > dayCount(b); });
+    std::stable_sort(repeats.begin(), repeats.end(),
+                     [&](const Span* a, const Span* b) { return dayCount(a) > dayCount(b); });
     if (!repeats.first()->repeat) return;
 
     Repeat rule = *repeats.first()->repeat;
@@ -206,7 +208,8 @@ Facts read(const Pick& pick, const Base& base, const Context& context) {
 Facts readTask(const QString& text, const Base& base, const Context& context) {
     Pick pick = findSpans(text, BlockDraft::Kind::task, context);
     const QRegularExpression deadline = regex(
-        uR"re((?:^|[^\p{L}\d])(?:entro|by|due|before|prima\s+di|until|till|through|fino\s+(?:a|al|alla|all')|scadenza|deadline)\s*(?:(?:il|the|on|del|l')\s*)?$)re"_s);
+        uR"re((?:^|[^\p{L}\d])(?:entro|by|due|before|prima\s+di|until|till|through|fino\s+(?:a|al|alla|all')|)re"
+        uR"re(scadenza|deadline)\s*(?:(?:il|the|on|del|l')\s*)?$)re"_s);
     QList<Span> kept;
     bool deadlineDay = false;
     for (const Span& span : pick.spans) {

@@ -12,8 +12,10 @@ namespace {
 QSet<QString> invitedAddresses(const Facts& facts) {
     QSet<QString> addresses;
     for (const Guest& guest : facts.guests) {
-        if (guest.contact) addresses.insert(lowerCased(guest.contact->email));
-        else if (guest.email) addresses.insert(lowerCased(*guest.email));
+        if (guest.contact)
+            addresses.insert(lowerCased(guest.contact->email));
+        else if (guest.email)
+            addresses.insert(lowerCased(*guest.email));
     }
     return addresses;
 }
@@ -29,7 +31,9 @@ std::optional<Pending> pending(const QString& text, BlockDraft::Kind kind, const
     const QSet<QString> invited = invitedAddresses(facts);
     const auto isInvited = [&invited](const Contact& contact) { return invited.contains(lowerCased(contact.email)); };
     // The fragment's own start: where the replacement begins.
-    const auto startOf = [](const QRegularExpressionMatch& match, int group) { return qint64(match.capturedStart(group)); };
+    const auto startOf = [](const QRegularExpressionMatch& match, int group) {
+        return qint64(match.capturedStart(group));
+    };
 
     if (const QRegularExpressionMatch address = regex(uR"re((?:^|\s)([\w.+-]+@[\w.-]*)$)re"_s).match(text);
         address.hasMatch()) {
@@ -62,7 +66,8 @@ std::optional<Pending> pending(const QString& text, BlockDraft::Kind kind, const
         }
         if (at && length >= 2) {
             for (const Contact& contact : outsideContacts) {
-                if (!isInvited(contact) && (lowerCased(contact.email).startsWith(p) || lowerCased(contact.name).startsWith(p)))
+                if (!isInvited(contact) &&
+                    (lowerCased(contact.email).startsWith(p) || lowerCased(contact.name).startsWith(p)))
                     candidates.append(contact);
             }
         }
@@ -91,10 +96,14 @@ std::optional<Pending> pending(const QString& text, BlockDraft::Kind kind, const
 
 QString accept(const QString& text, qint64 start, bool at, bool mail, const Contact& contact) {
     QString token;
-    if (mail || contact.outside || contact.handle.isEmpty()) token = lowerCased(contact.email);
-    else if (at) token = u'@' + contact.handle;
-    else if (contact.handle == nameKey(contact.name)) token = contact.name;
-    else token = contact.fullName.value_or(contact.name);
+    if (mail || contact.outside || contact.handle.isEmpty())
+        token = lowerCased(contact.email);
+    else if (at)
+        token = u'@' + contact.handle;
+    else if (contact.handle == nameKey(contact.name))
+        token = contact.name;
+    else
+        token = contact.fullName.value_or(contact.name);
     return text.left(start) + token + u' ';
 }
 

@@ -95,8 +95,8 @@ const QHash<QString, qint64>& monthWords() {
 
 const QHash<QString, qint64>& relativeDayWords() {
     static const QHash<QString, qint64> table{
-        {u"today"_s, 0},    {u"oggi"_s, 0},   {u"tonight"_s, 0}, {u"stasera"_s, 0},
-        {u"tomorrow"_s, 1}, {u"tmrw"_s, 1},   {u"domani"_s, 1},  {u"day after tomorrow"_s, 2},
+        {u"today"_s, 0},      {u"oggi"_s, 0}, {u"tonight"_s, 0}, {u"stasera"_s, 0},
+        {u"tomorrow"_s, 1},   {u"tmrw"_s, 1}, {u"domani"_s, 1},  {u"day after tomorrow"_s, 2},
         {u"dopodomani"_s, 2},
     };
     return table;
@@ -149,7 +149,8 @@ std::optional<QDateTime> dayPhrase(const QString& phrase, const QDateTime& base,
 
     if (const auto days = lookUp(relativeDayWords(), text)) return daysAfter(base, *days, calendar);
 
-    if (const auto m = regex(uR"re(^(?:(next|this|prossimo|prossima|questo|questa)\s+)?(\S+)$)re"_s).match(text); m.hasMatch()) {
+    if (const auto m = regex(uR"re(^(?:(next|this|prossimo|prossima|questo|questa)\s+)?(\S+)$)re"_s).match(text);
+        m.hasMatch()) {
         if (const auto target = lookUp(weekdayWords(), captured(m, 2, text))) {
             const qint64 today = calendar.weekday(base) - 1;
             qint64 ahead = (*target - today + 7) % 7;
@@ -172,10 +173,12 @@ std::optional<QDateTime> dayPhrase(const QString& phrase, const QDateTime& base,
         return dateInYear(*day, month + 1, base, calendar);
     };
     if (const auto m = regex(uR"re(^(\d{1,2})\s+(\S+)$)re"_s).match(text); m.hasMatch()) {
-        if (const auto month = lookUp(monthWords(), captured(m, 2, text))) return dayAndMonth(captured(m, 1, text), *month);
+        if (const auto month = lookUp(monthWords(), captured(m, 2, text)))
+            return dayAndMonth(captured(m, 1, text), *month);
     }
     if (const auto m = regex(uR"re(^(\S+)\s+(\d{1,2})$)re"_s).match(text); m.hasMatch()) {
-        if (const auto month = lookUp(monthWords(), captured(m, 1, text))) return dayAndMonth(captured(m, 2, text), *month);
+        if (const auto month = lookUp(monthWords(), captured(m, 1, text)))
+            return dayAndMonth(captured(m, 2, text), *month);
     }
     return std::nullopt;
 }

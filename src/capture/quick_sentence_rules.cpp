@@ -26,7 +26,8 @@ const QList<SubPhrase>& subPhrases() {
     static const QList<SubPhrase> rows{
         {uR"re(^\s+(?:other|altro|altra)(?![\p{L}\d]))re"_s, Effect::other},
         {uR"re(^\s+(\d+)(?=\s+(?:days?|weeks?|months?|giorni|settiman\p{L}*|mes[ei])))re"_s, Effect::number},
-        {uR"re(^\s+(?:weekdays?|workdays?|giorni feriali|giorno feriale|feriali)(?![\p{L}\d]))re"_s, Effect::workingDays},
+        {uR"re(^\s+(?:weekdays?|workdays?|giorni feriali|giorno feriale|feriali)(?![\p{L}\d]))re"_s,
+         Effect::workingDays},
         {uR"re(^(?:\s*[,&]\s*|\s+(?:and|e|on|il|di)\s+|\s+)()re"_s + weekdayAlternation() + uR"re()(?![\p{L}\d]))re"_s,
          Effect::weekday},
         {uR"re(^\s+(?:days?|giorni|giorno)(?![\p{L}\d]))re"_s, Effect::days},
@@ -42,38 +43,38 @@ qsizetype readSubPhrase(QStringView rest, Repeat& rule, bool& hasFreq) {
         const QRegularExpressionMatch match = regex(row.pattern).match(rest);
         if (!match.hasMatch()) continue;
         switch (row.effect) {
-        case Effect::other:
-            rule.interval = 2;
-            break;
-        case Effect::number: {
-            const auto number = decimalInteger(match.captured(1));
-            rule.interval = number && *number >= 2 ? *number : 1;
-            break;
-        }
-        case Effect::workingDays:
-            rule.freq = Freq::weekly;
-            rule.days = {1, 2, 3, 4, 5};
-            hasFreq = true;
-            break;
-        case Effect::weekday: {
-            rule.freq = Freq::weekly;
-            hasFreq = true;
-            const auto day = weekdayWords().constFind(canonicalForm(lowerCased(match.captured(1))));
-            if (day != weekdayWords().cend() && !rule.days.contains(*day)) rule.days.append(*day);
-            break;
-        }
-        case Effect::days:
-            rule.freq = Freq::daily;
-            hasFreq = true;
-            break;
-        case Effect::weeks:
-            rule.freq = Freq::weekly;
-            hasFreq = true;
-            break;
-        case Effect::months:
-            rule.freq = Freq::monthly;
-            hasFreq = true;
-            break;
+            case Effect::other:
+                rule.interval = 2;
+                break;
+            case Effect::number: {
+                const auto number = decimalInteger(match.captured(1));
+                rule.interval = number && *number >= 2 ? *number : 1;
+                break;
+            }
+            case Effect::workingDays:
+                rule.freq = Freq::weekly;
+                rule.days = {1, 2, 3, 4, 5};
+                hasFreq = true;
+                break;
+            case Effect::weekday: {
+                rule.freq = Freq::weekly;
+                hasFreq = true;
+                const auto day = weekdayWords().constFind(canonicalForm(lowerCased(match.captured(1))));
+                if (day != weekdayWords().cend() && !rule.days.contains(*day)) rule.days.append(*day);
+                break;
+            }
+            case Effect::days:
+                rule.freq = Freq::daily;
+                hasFreq = true;
+                break;
+            case Effect::weeks:
+                rule.freq = Freq::weekly;
+                hasFreq = true;
+                break;
+            case Effect::months:
+                rule.freq = Freq::monthly;
+                hasFreq = true;
+                break;
         }
         return match.capturedLength(0);
     }
@@ -124,8 +125,10 @@ std::optional<qint64> clockMinute(const std::optional<QString>& hourText, const 
     if (*hour > 23 || minute > 59) return std::nullopt;
     if (ampm) {
         const QString marker = lowerCased(*ampm);
-        if (marker == u"pm"_s && *hour <= 11) *hour += 12;
-        else if (marker == u"am"_s && *hour == 12) *hour = 0;
+        if (marker == u"pm"_s && *hour <= 11)
+            *hour += 12;
+        else if (marker == u"am"_s && *hour == 12)
+            *hour = 0;
     } else if (*hour >= 1 && *hour <= 6) {
         *hour += 12;
     }
@@ -134,8 +137,7 @@ std::optional<qint64> clockMinute(const std::optional<QString>& hourText, const 
 
 qint64 skipSurname(const QString& text, qint64 position, const Contact& contact) {
     QStringList keys;
-    for (const QString& piece : whiteSpaceWords(contact.fullName.value_or(QString())))
-        keys.append(nameKey(piece));
+    for (const QString& piece : whiteSpaceWords(contact.fullName.value_or(QString()))) keys.append(nameKey(piece));
     if (!keys.isEmpty()) keys.removeFirst();
     const QRegularExpression word = regex(uR"re(^\s+(\p{L}[\p{L}'’]*)(?![\p{L}\d@]))re"_s);
     for (const QString& key : keys) {
@@ -208,23 +210,24 @@ QString cleanTitle(const QString& text, const QList<Span>& spans, BlockDraft::Ki
     }
 
     switch (kind) {
-    case BlockDraft::Kind::slot:
-        title = collapsedAndTrimmed(replacedAll(std::move(title), regex(uR"re((?<![\p{L}\d])slot(?![\p{L}\d]))re"_s)));
-        break;
-    case BlockDraft::Kind::event: {
-        title = collapsedAndTrimmed(replacedAll(
-            std::move(title), regex(uR"re((?<![\p{L}\d])(?:event|events|evento|eventi)(?![\p{L}\d]))re"_s)));
-        const QRegularExpression leadingConnector = regex(u"^"_s + kConnectors + uR"re(\s+)re"_s);
-        const QRegularExpression loneConnector = regex(u"^"_s + kConnectors + u"$"_s);
-        for (int round = 0; round < 2; ++round) {
-            title = replacedAll(std::move(title), leadingConnector);
-            title = replacedAll(std::move(title), trailingConnector);
-            title = replacedAll(std::move(title), loneConnector);
+        case BlockDraft::Kind::slot:
+            title =
+                collapsedAndTrimmed(replacedAll(std::move(title), regex(uR"re((?<![\p{L}\d])slot(?![\p{L}\d]))re"_s)));
+            break;
+        case BlockDraft::Kind::event: {
+            title = collapsedAndTrimmed(replacedAll(
+                std::move(title), regex(uR"re((?<![\p{L}\d])(?:event|events|evento|eventi)(?![\p{L}\d]))re"_s)));
+            const QRegularExpression leadingConnector = regex(u"^"_s + kConnectors + uR"re(\s+)re"_s);
+            const QRegularExpression loneConnector = regex(u"^"_s + kConnectors + u"$"_s);
+            for (int round = 0; round < 2; ++round) {
+                title = replacedAll(std::move(title), leadingConnector);
+                title = replacedAll(std::move(title), trailingConnector);
+                title = replacedAll(std::move(title), loneConnector);
+            }
+            break;
         }
-        break;
-    }
-    case BlockDraft::Kind::task:
-        break;
+        case BlockDraft::Kind::task:
+            break;
     }
     return title;
 }

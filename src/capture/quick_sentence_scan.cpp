@@ -23,9 +23,7 @@ const QString kEventWords = uR"re((?:event|events|evento|eventi))re"_s;
 const QString kAddressAhead = uR"re(^[@.\w+-]*@)re"_s;
 
 // A number read from the text, or 0 when it does not fit 64 bits.
-qint64 integerOrZero(const std::optional<QString>& digits) {
-    return digits ? decimalInteger(*digits).value_or(0) : 0;
-}
+qint64 integerOrZero(const std::optional<QString>& digits) { return digits ? decimalInteger(*digits).value_or(0) : 0; }
 
 class Scanner {
 public:
@@ -49,50 +47,23 @@ public:
         clockTimes();
         lengths();
         days();
-        pass(uR"re((?<![\w])#([\p{L}\d][\p{L}\d-]*))re"_s, SpanKind::area, 2, [this](const auto& m) { return areaSpan(m); });
+        pass(uR"re((?<![\w])#([\p{L}\d][\p{L}\d-]*))re"_s, SpanKind::area, 2,
+             [this](const auto& m) { return areaSpan(m); });
         colorSpans(uR"re((?<![\w])!(\p{L}+))re"_s, SpanKind::color, 2, text_, whole(), spans_);
         return std::move(spans_);
     }
 
 private:
     TextRange whole() const { return {0, text_.size()}; }
-    std::optional<QString> group(const QRegularExpressionMatch& match, int n) const { return Rx::group(match, n, text_); }
+    std::optional<QString> group(const QRegularExpressionMatch& match, int n) const {
+        return Rx::group(match, n, text_);
+    }
     QString matched(const QRegularExpressionMatch& match) const { return group(match, 0).value_or(QString()); }
 
     void pass(const QString& pattern, SpanKind kind, qint64 prio, const SpanMaker& maker) {
         collect(pattern, kind, prio, maker, text_, whole(), spans_);
     }
 
-    static Span withVideo(Video video) {
-        Span span;
-        span.video = std::move(video);
-        return span;
-    }
-    static Span withGuest(Guest guest) {
-        Span span;
-        span.guests.append(std::move(guest));
-        return span;
-    }
-    static Span withRepeat(Repeat repeat) {
-        Span span;
-        span.repeat = std::move(repeat);
-        return span;
-    }
-    static Span withEnds(EndSpan ends) {
-        Span span;
-        span.ends = std::move(ends);
-        return span;
-    }
-    static Span withMinute(qint64 minute) {
-        Span span;
-        span.minute = minute;
-        return span;
-    }
-    static Span withMinutes(std::optional<qint64> minutes) {
-        Span span;
-        span.minutes = minutes;
-        return span;
-    }
     static std::optional<Span> withDate(std::optional<QDateTime> date) {
         if (!date) return std::nullopt;
         Span span;
@@ -107,9 +78,9 @@ private:
             const auto holds = [&link](const QString& host) {
                 return regex(QRegularExpression::escape(host)).match(link).hasMatch();
             };
-            if (holds(videoHosts().meet)) return std::optional(withVideo(Video::meet()));
-            if (holds(videoHosts().zoom)) return std::optional(withVideo(Video::zoom(link)));
-            return std::optional(withVideo(Video::link(link)));
+            if (holds(videoHosts().meet)) return std::optional(Span{.video = Video::meet()});
+            if (holds(videoHosts().zoom)) return std::optional(Span{.video = Video::zoom(link)});
+            return std::optional(Span{.video = Video::link(link)});
         });
     }
 
@@ -118,20 +89,22 @@ private:
         pass(uR"re([\w.+-]+@[\w-]+(?:\.[\w-]+)+)re"_s, SpanKind::guest, 1, [this](const QRegularExpressionMatch& m) {
             const QString address = lowerCased(matched(m));
             for (const Contact& contact : context_.contacts) {
-                if (lowerCased(contact.email) == address) return std::optional(withGuest({contact, std::nullopt, std::nullopt}));
+                if (lowerCased(contact.email) == address)
+                    return std::optional(Span{.guests = {{contact, std::nullopt, std::nullopt}}});
             }
-            return std::optional(withGuest({std::nullopt, address, std::nullopt}));
+            return std::optional(Span{.guests = {{std::nullopt, address, std::nullopt}}});
         });
     }
 
     // Step 3: "@" not inside an address or after a dot, then the handle.
     void handles() {
-        pass(uR"re((?<![\w@.])@(\p{L}[\p{L}\d._-]*))re"_s, SpanKind::guest, 2, [this](const QRegularExpressionMatch& m) {
-            const QString handle = group(m, 1).value_or(QString());
-            if (const auto contact = contactByHandle(context_.contacts, handle, 2))
-                return std::optional(withGuest({contact, std::nullopt, std::nullopt}));
-            return std::optional(withGuest({std::nullopt, std::nullopt, upperCasedFirst(handle)}));
-        });
+        pass(uR"re((?<![\w@.])@(\p{L}[\p{L}\d._-]*))re"_s, SpanKind::guest, 2,
+             [this](const QRegularExpressionMatch& m) {
+                 const QString handle = group(m, 1).value_or(QString());
+                 if (const auto contact = contactByHandle(context_.contacts, handle, 2))
+                     return std::optional(Span{.guests = {{contact, std::nullopt, std::nullopt}}});
+                 return std::optional(Span{.guests = {{std::nullopt, std::nullopt, upperCasedFirst(handle)}}});
+             });
     }
 
     // Step 4: "with"/"con" and contacts joined by ",", "&", "and" or "e". A first name that is no
@@ -150,7 +123,7 @@ private:
             if (!first.hasMatch() || addressAhead.match(from(p)).hasMatch()) continue;
             const auto contact = contactByHandle(context_.contacts, first.captured(1), 3);
             if (!contact) continue;
-            Span span = withGuest({contact, std::nullopt, std::nullopt});
+            Span span{.guests = {{contact, std::nullopt, std::nullopt}}};
             p = skipSurname(text_, p + first.capturedLength(1), *contact);
             while (true) {
                 const QRegularExpressionMatch next = nextName.match(from(p));
@@ -172,10 +145,13 @@ private:
 
     // Step 6.
     void videoWords() {
-        pass(guarded(uR"re((?:(?:on|su|via|in|con|with)\s+(?:google\s+)?meet|google meet|(?:(?:on|su|via|in|con|with)\s+)?zoom))re"_s),
-             SpanKind::video, 3, [this](const QRegularExpressionMatch& m) {
-                 return std::optional(withVideo(lowerCased(matched(m)).contains(u"zoom"_s) ? Video::zoom() : Video::meet()));
-             });
+        pass(
+            guarded(
+                uR"re((?:(?:on|su|via|in|con|with)\s+(?:google\s+)?meet|google meet|(?:(?:on|su|via|in|con|with)\s+)?zoom))re"_s),
+            SpanKind::video, 3, [this](const QRegularExpressionMatch& m) {
+                return std::optional(
+                    Span{.video = lowerCased(matched(m)).contains(u"zoom"_s) ? Video::zoom() : Video::meet()});
+            });
     }
 
     // Step 7.
@@ -186,23 +162,25 @@ private:
 
     // Step 9.
     void repeatWords() {
-        pass(guarded(uR"re((?:daily|weekly|monthly|biweekly|fortnightly|on weekdays|weekdays|quotidianamente|giornaliero|settimanale|mensile))re"_s),
-             SpanKind::repeat, 3, [this](const QRegularExpressionMatch& m) {
-                 const QString word = lowerCased(matched(m));
-                 Repeat rule;
-                 if (word.contains(u"daily"_s) || word.contains(u"quotid"_s) || word.contains(u"giornal"_s)) {
-                     rule.freq = Freq::daily;
-                 } else if (word.contains(u"weekdays"_s)) {
-                     rule.freq = Freq::weekly;
-                     rule.days = {1, 2, 3, 4, 5};
-                 } else if (word.contains(u"month"_s) || word.contains(u"mensil"_s)) {
-                     rule.freq = Freq::monthly;
-                 } else {
-                     rule.freq = Freq::weekly;
-                     rule.interval = word.startsWith(u"bi"_s) || word.startsWith(u"fort"_s) ? 2 : 1;
-                 }
-                 return std::optional(withRepeat(rule));
-             });
+        pass(
+            guarded(
+                uR"re((?:daily|weekly|monthly|biweekly|fortnightly|on weekdays|weekdays|quotidianamente|giornaliero|settimanale|mensile))re"_s),
+            SpanKind::repeat, 3, [this](const QRegularExpressionMatch& m) {
+                const QString word = lowerCased(matched(m));
+                Repeat rule;
+                if (word.contains(u"daily"_s) || word.contains(u"quotid"_s) || word.contains(u"giornal"_s)) {
+                    rule.freq = Freq::daily;
+                } else if (word.contains(u"weekdays"_s)) {
+                    rule.freq = Freq::weekly;
+                    rule.days = {1, 2, 3, 4, 5};
+                } else if (word.contains(u"month"_s) || word.contains(u"mensil"_s)) {
+                    rule.freq = Freq::monthly;
+                } else {
+                    rule.freq = Freq::weekly;
+                    rule.interval = word.startsWith(u"bi"_s) || word.startsWith(u"fort"_s) ? 2 : 1;
+                }
+                return std::optional(Span{.repeat = rule});
+            });
     }
 
     // Step 10.
@@ -213,7 +191,7 @@ private:
         pass(pattern, SpanKind::ends, 3, [this](const QRegularExpressionMatch& m) -> std::optional<Span> {
             const auto date = dayPhrase(group(m, 1).value_or(QString()), today_, context_.calendar);
             if (!date) return std::nullopt;
-            return withEnds(EndSpan::until(*date));
+            return Span{.ends = EndSpan::until(*date)};
         });
     }
 
@@ -225,21 +203,24 @@ private:
                  const QChar letter = unit.startsWith(u'w') || unit.startsWith(u's')   ? u'w'
                                       : unit.startsWith(u'd') || unit.startsWith(u'g') ? u'd'
                                                                                        : u'm';
-                 return std::optional(withEnds(EndSpan::span(integerOrZero(group(m, 1)), letter)));
+                 return std::optional(Span{.ends = EndSpan::span(integerOrZero(group(m, 1)), letter)});
              });
     }
     void countTimes() {
         pass(uR"re((?<![\p{L}\d])(?:(?:for|per)\s+)?(\d+)\s+(?:times|volte)(?![\p{L}\d]))re"_s, SpanKind::ends, 3,
-             [this](const QRegularExpressionMatch& m) { return std::optional(withEnds(EndSpan::count(integerOrZero(group(m, 1))))); });
+             [this](const QRegularExpressionMatch& m) {
+                 return std::optional(Span{.ends = EndSpan::count(integerOrZero(group(m, 1)))});
+             });
     }
 
     // Step 13: a clock range; the end gains twelve hours when it is not after the start.
     void clockRanges() {
-        static const QString pattern = uR"re((?<![\p{L}\d/.:])(?:(?:from|between|dalle|dall'|da|tra le)\s*)?)re"_s
-                                       uR"re((\d{1,2})(?:[:.](\d{2}))?\s*(am|pm)?)re"_s
-                                       uR"re(\s*(?:-|–|—|to|alle|until|till|a)\s*)re"_s
-                                       uR"re((\d{1,2})(?:[:.](\d{2}))?\s*(am|pm)?)re"_s
-                                       uR"re((?![\p{L}\d/]))re"_s;
+        static const QString pattern =
+            uR"re((?<![\p{L}\d/.:])(?:(?:from|between|dalle|dall'|da|tra le)\s*)?)re"_s
+            uR"re((\d{1,2})(?:[:.](\d{2}))?\s*(am|pm)?)re"_s
+            uR"re(\s*(?:-|–|—|to|alle|until|till|a)\s*)re"_s
+            uR"re((\d{1,2})(?:[:.](\d{2}))?\s*(am|pm)?)re"_s
+            uR"re((?![\p{L}\d/]))re"_s;
         pass(pattern, SpanKind::range, 4, [this](const QRegularExpressionMatch& m) -> std::optional<Span> {
             const auto start = clockMinute(group(m, 1), group(m, 2), group(m, 3));
             auto end = clockMinute(group(m, 4), group(m, 5), group(m, 6));
@@ -256,10 +237,10 @@ private:
     void clockTimes() {
         const auto minuteOf = [this](int hour, int minute, int ampm) {
             return [this, hour, minute, ampm](const QRegularExpressionMatch& m) -> std::optional<Span> {
-                const auto value = clockMinute(group(m, hour), minute > 0 ? group(m, minute) : std::optional(u"0"_s),
-                                               group(m, ampm));
+                const auto value =
+                    clockMinute(group(m, hour), minute > 0 ? group(m, minute) : std::optional(u"0"_s), group(m, ampm));
                 if (!value) return std::nullopt;
-                return withMinute(*value);
+                return Span{.minute = *value};
             };
         };
         pass(guarded(uR"re((?:at|alle|all'|ore|from|dalle|dall')\s*(\d{1,2})(?:[:.](\d{2}))?\s*(am|pm)?)re"_s),
@@ -267,7 +248,7 @@ private:
         pass(uR"re((?<![\p{L}\d])(\d{1,2}):(\d{2})\s*(am|pm)?(?![\p{L}\d]))re"_s, SpanKind::time, 5, minuteOf(1, 2, 3));
         pass(uR"re((?<![\p{L}\d])(\d{1,2})\s*(am|pm)(?![\p{L}\d]))re"_s, SpanKind::time, 5, minuteOf(1, 0, 2));
         pass(uR"re((?<![\p{L}\d])(?:(?:at|a)\s+)?(?:noon|midday|mezzogiorno)(?![\p{L}\d]))re"_s, SpanKind::time, 5,
-             [](const QRegularExpressionMatch&) { return std::optional(withMinute(720)); });
+             [](const QRegularExpressionMatch&) { return std::optional(Span{.minute = 720}); });
     }
 
     // Steps 18 to 21. Lengths whose minutes leave 64 bits give no span.
@@ -278,7 +259,7 @@ private:
                  if (__builtin_mul_overflow(integerOrZero(group(m, 1)), qint64(60), &minutes) ||
                      __builtin_add_overflow(minutes, integerOrZero(group(m, 2)), &minutes))
                      return std::nullopt;
-                 return withMinutes(minutes);
+                 return Span{.minutes = minutes};
              });
         pass(guarded(uR"re((?:(?:for|per)\s+)?(\d+(?:[.,]\d+)?)\s*(?:h|hr|hrs|hours?|ore|ora))re"_s), SpanKind::dur, 5,
              [this](const QRegularExpressionMatch& m) -> std::optional<Span> {
@@ -286,17 +267,18 @@ private:
                  number.replace(u',', u'.');
                  const auto minutes = roundedToInteger(decimalNumber(number).value_or(0) * 60);
                  if (!minutes) return std::nullopt;
-                 return withMinutes(*minutes);
+                 return Span{.minutes = *minutes};
              });
         pass(guarded(uR"re((?:(?:for|per)\s+)?(\d+)\s*(?:m|min|mins|minutes?|minuti))re"_s), SpanKind::dur, 5,
              [this](const QRegularExpressionMatch& m) {
-                 return std::optional(withMinutes(decimalInteger(group(m, 1).value_or(QString()))));
+                 return std::optional(Span{.minutes = decimalInteger(group(m, 1).value_or(QString()))});
              });
-        pass(guarded(uR"re((?:(?:for|per)\s+)?(?:half an hour|an hour|un'ora|un ora|mezz'ora|mezzora))re"_s), SpanKind::dur, 5,
-             [this](const QRegularExpressionMatch& m) {
-                 const QString words = lowerCased(matched(m));
-                 return std::optional(withMinutes(words.contains(u"half"_s) || words.contains(u"mezz"_s) ? 30 : 60));
-             });
+        pass(
+            guarded(uR"re((?:(?:for|per)\s+)?(?:half an hour|an hour|un'ora|un ora|mezz'ora|mezzora))re"_s),
+            SpanKind::dur, 5, [this](const QRegularExpressionMatch& m) {
+                const QString words = lowerCased(matched(m));
+                return std::optional(Span{.minutes = words.contains(u"half"_s) || words.contains(u"mezz"_s) ? 30 : 60});
+            });
     }
 
     // Steps 22 to 25.
@@ -312,9 +294,11 @@ private:
         };
         static const QString relative = u"(?<![\\p{L}\\d])("_s + relativeDayAlternation() + u")"_s + kTrail;
         pass(relative, SpanKind::day, 6, dayWord);
-        static const QString dates = kLead + uR"re((?:(?:on the|on|il|del)\s+)?()re"_s + dateAlternation() + u")"_s + kTrail;
+        static const QString dates =
+            kLead + uR"re((?:(?:on the|on|il|del)\s+)?()re"_s + dateAlternation() + u")"_s + kTrail;
         pass(dates, SpanKind::day, 6, dayWord);
-        static const QString weekdays = kLead + uR"re((?:(?:on|next|this|prossimo|prossima|questo|questa)\s+)?(?:)re"_s +
+        static const QString weekdays = kLead +
+                                        uR"re((?:(?:on|next|this|prossimo|prossima|questo|questa)\s+)?(?:)re"_s +
                                         weekdayAlternation() + u")"_s + kTrail;
         pass(weekdays, SpanKind::day, 6, [this](const QRegularExpressionMatch& m) {
             const QString phrase = matched(m).remove(regex(uR"re(^on\s+)re"_s));
@@ -353,11 +337,14 @@ QList<Span> scan(const QString& text, const Context& context) { return Scanner(t
 std::optional<BlockDraft::Kind> blockKind(const QString& text, const Context& context) {
     if (regex(guarded(u"slot"_s)).match(text).hasMatch()) return BlockDraft::Kind::slot;
     if (regex(guarded(kEventWords)).match(text).hasMatch()) return BlockDraft::Kind::event;
-    if (regex(guarded(u"(?:call|meeting|riunione|chiamata|videochiamata|incontro|appuntamento)"_s)).match(text).hasMatch())
+    if (regex(guarded(u"(?:call|meeting|riunione|chiamata|videochiamata|incontro|appuntamento)"_s))
+            .match(text)
+            .hasMatch())
         return BlockDraft::Kind::event;
     for (const Span& span : scan(text, context)) {
         if (span.kind == SpanKind::video) return BlockDraft::Kind::event;
-        if (span.kind == SpanKind::guest && !span.bare && !QStringView(text).mid(span.s, span.e - span.s).startsWith(u'@'))
+        if (span.kind == SpanKind::guest && !span.bare &&
+            !QStringView(text).mid(span.s, span.e - span.s).startsWith(u'@'))
             return BlockDraft::Kind::event;
     }
     return std::nullopt;

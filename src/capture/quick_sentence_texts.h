@@ -17,7 +17,7 @@ namespace velmora::QuickSentence {
 
 // A preset end of repetition offered by the draft cards.
 struct EndPreset {
-    QString key;    // "4w"
+    QString key;  // "4w"
     qint64 count = 0;
     QChar unit;     // the unit letters of EndSpan::span
     QString label;  // "4 weeks"
@@ -26,9 +26,10 @@ const QList<EndPreset>& endPresets();
 
 // Display texts.
 qint64 dayDistance(const QDateTime& from, const QDateTime& to, const Calendar& calendar);
-QString dayLabel(const QDateTime& date, const QDateTime& now, const Calendar& calendar);  // "Today", "Tomorrow", "Fri 14"
-QString durationText(qint64 minutes);                                                    // "45m", "2h", "1h 30m"
-QString ordinal(qint64 number);                                                          // "1st", "12th", "23rd"
+QString dayLabel(const QDateTime& date, const QDateTime& now,
+                 const Calendar& calendar);                        // "Today", "Tomorrow", "Fri 14"
+QString durationText(qint64 minutes);                              // "45m", "2h", "1h 30m"
+QString ordinal(qint64 number);                                    // "1st", "12th", "23rd"
 QString repeatText(const Facts& facts, const Calendar& calendar);  // "Every other week on Fri, 6 times"
 RepeatKind repeatKind(const std::optional<Repeat>& repeat);
 QString endsKey(const Facts& facts);  // "none", "4w", "8w", "3m" or "custom"

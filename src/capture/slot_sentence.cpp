@@ -22,7 +22,8 @@ void overwrite(QString& text, qint64 start, qint64 length) {
 }
 
 qsizetype firstTitled(const QList<NaturalTaskResult>& tasks) {
-    const auto found = std::find_if(tasks.cbegin(), tasks.cend(), [](const NaturalTaskResult& t) { return !t.title.isEmpty(); });
+    const auto found =
+        std::find_if(tasks.cbegin(), tasks.cend(), [](const NaturalTaskResult& t) { return !t.title.isEmpty(); });
     return found == tasks.cend() ? -1 : found - tasks.cbegin();
 }
 }  // namespace
@@ -37,7 +38,8 @@ std::optional<ParsedWorkspace> Reading::workspace() const {
 QString eventText(const QString& text) {
     QString head = text;
     if (const auto chain = Rx::Cache::regex(uR"re((?:\s+([<>]))+\s+)re"_s)) {
-        if (const QRegularExpressionMatch marker = chain->match(text); marker.hasMatch()) head = text.left(marker.capturedStart());
+        if (const QRegularExpressionMatch marker = chain->match(text); marker.hasMatch())
+            head = text.left(marker.capturedStart());
     }
     const qsizetype length =
         NaturalLanguageTask::extractChecklist(NaturalLanguageTask::splitDescription(head).title).text.size();

@@ -14,7 +14,8 @@ enum class Kind { task, event, slot };
 namespace velmora {
 template <>
 struct EnumTable<BlockDraft::Kind> {
-    static constexpr std::array values{EnumCase{BlockDraft::Kind::task, "task"}, EnumCase{BlockDraft::Kind::event, "event"},
+    static constexpr std::array values{EnumCase{BlockDraft::Kind::task, "task"},
+                                       EnumCase{BlockDraft::Kind::event, "event"},
                                        EnumCase{BlockDraft::Kind::slot, "slot"}};
 };
 }  // namespace velmora

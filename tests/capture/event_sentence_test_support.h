@@ -2,23 +2,16 @@
 // Fixtures of the event-sentence tests: a context in Rome on Wednesday 5 March 2025, a roster of
 // contacts, and spans written out as one line each ("day 'tomorrow' p6 2025-03-06"), so a table
 // of cases reads like the sentences it checks.
-#include <QStringList>
 #include <gtest/gtest.h>
+#include <QStringList>
 
 #include "capture/event_sentence.h"
 #include "capture_test_support.h"
 
-// gtest finds printers of Qt types in the global namespace.
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '[';
-    for (const QString& s : list) *os << "\n  \"" << s.toStdString() << '"';
-    *os << " ]";
-}
-
 namespace velmora::test {
 
-inline QuickSentence::Contact contact(int n, const QString& handle, const QString& name, std::optional<QString> fullName = {},
-                                      bool outside = false) {
+inline QuickSentence::Contact contact(int n, const QString& handle, const QString& name,
+                                      std::optional<QString> fullName = {}, bool outside = false) {
     return {.id = id(n),
             .handle = handle,
             .name = name,
@@ -37,12 +30,14 @@ inline const QuickSentence::Contact& nora() {
 }
 
 // The start of a day in Rome.
-inline QDateTime day(int year, int month, int dayOfMonth) { return QDateTime(QDate(year, month, dayOfMonth), QTime(0, 0), rome()); }
+inline QDateTime day(int year, int month, int dayOfMonth) {
+    return QDateTime(QDate(year, month, dayOfMonth), QTime(0, 0), rome());
+}
 
 inline Calendar romeCalendar() { return Calendar(rome(), 2); }
 
 inline QuickSentence::Context eventContext(QList<QuickSentence::Contact> contacts = {},
-                                          QList<QuickSentence::Area> areas = {}, QDateTime now = wednesday()) {
+                                           QList<QuickSentence::Area> areas = {}, QDateTime now = wednesday()) {
     return {std::move(now), std::move(contacts), std::move(areas), romeCalendar()};
 }
 
@@ -54,10 +49,12 @@ inline QString describe(const QuickSentence::Span& span, const QString& text) {
     if (span.date) line += u' ' + span.date->toTimeZone(rome()).date().toString(Qt::ISODate);
     if (span.minute) line += u' ' + QString::number(*span.minute);
     if (span.range) line += QStringLiteral(" %1-%2").arg(span.range->lowerBound).arg(span.range->upperBound);
-    if (span.kind == SpanKind::dur) line += span.minutes ? u' ' + QString::number(*span.minutes) : QStringLiteral(" none");
+    if (span.kind == SpanKind::dur)
+        line += span.minutes ? u' ' + QString::number(*span.minutes) : QStringLiteral(" none");
     if (!span.guests.isEmpty()) {
         QStringList guests;
-        for (const Guest& guest : span.guests) guests.append(guest.contact ? u'@' + guest.contact->handle : guest.key());
+        for (const Guest& guest : span.guests)
+            guests.append(guest.contact ? u'@' + guest.contact->handle : guest.key());
         line += u' ' + guests.join(u',');
     }
     if (span.video) {
@@ -68,22 +65,26 @@ inline QString describe(const QuickSentence::Span& span, const QString& text) {
     if (span.repeat) {
         QStringList days;
         for (const qint64 d : span.repeat->days) days.append(QString::number(d));
-        line += QStringLiteral(" %1/%2[%3]").arg(QString(rawValue(span.repeat->freq))).arg(span.repeat->interval).arg(days.join(u','));
+        line += QStringLiteral(" %1/%2[%3]")
+                    .arg(QString(rawValue(span.repeat->freq)))
+                    .arg(span.repeat->interval)
+                    .arg(days.join(u','));
     }
     if (span.ends) {
         switch (span.ends->kind) {
-        case EndSpan::Kind::until:
-            line += QStringLiteral(" until ") + span.ends->date.toTimeZone(rome()).date().toString(Qt::ISODate);
-            break;
-        case EndSpan::Kind::span:
-            line += QStringLiteral(" span %1%2").arg(span.ends->n).arg(span.ends->unit);
-            break;
-        case EndSpan::Kind::count:
-            line += QStringLiteral(" count %1").arg(span.ends->n);
-            break;
+            case EndSpan::Kind::until:
+                line += QStringLiteral(" until ") + span.ends->date.toTimeZone(rome()).date().toString(Qt::ISODate);
+                break;
+            case EndSpan::Kind::span:
+                line += QStringLiteral(" span %1%2").arg(span.ends->n).arg(span.ends->unit);
+                break;
+            case EndSpan::Kind::count:
+                line += QStringLiteral(" count %1").arg(span.ends->n);
+                break;
         }
     }
-    if (span.area) line += u' ' + span.area->name + (span.area->isNew ? QStringLiteral(" new ") + span.area->color : QString());
+    if (span.area)
+        line += u' ' + span.area->name + (span.area->isNew ? QStringLiteral(" new ") + span.area->color : QString());
     if (span.color) line += u' ' + span.color->value;
     if (span.bare) line += QStringLiteral(" bare");
     return line;

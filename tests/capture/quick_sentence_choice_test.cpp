@@ -12,11 +12,14 @@ using Kind = BlockDraft::Kind;
 
 class EventChoice : public test::RomeCalendar {
 protected:
-    Context context = test::eventContext({test::contact(10, u"dora"_s, u"Dora"_s, u"Dora Lina Bassi"_s), test::ivo(), test::nora()});
+    Context context =
+        test::eventContext({test::contact(10, u"dora"_s, u"Dora"_s, u"Dora Lina Bassi"_s), test::ivo(), test::nora()});
     // A block drawn on Wednesday 5 March from 10:00 to 11:30.
     Base block{test::at(2025, 3, 5, 10), 600, 690};
 
-    Facts facts(const QString& text, Kind kind = Kind::event) { return read(findSpans(text, kind, context), block, context); }
+    Facts facts(const QString& text, Kind kind = Kind::event) {
+        return read(findSpans(text, kind, context), block, context);
+    }
 };
 
 TEST_F(EventChoice, StrengthThenPositionThenLength) {
@@ -31,9 +34,14 @@ TEST_F(EventChoice, StrengthThenPositionThenLength) {
         {u"dalle 9 alle 10"_s, Kind::event, {u"range 'dalle 9 alle 10' p4 540-600"_s}, QString()},
         {u"1h 30m call"_s, Kind::event, {u"dur '1h 30m' p5 90"_s}, u"call"_s},
         // Two days of equal strength: the leftmost wins the overlap, the other stays apart.
-        {u"tomorrow, friday"_s, Kind::event, {u"day 'tomorrow' p6 2025-03-06"_s, u"day 'friday' p6 2025-03-07"_s}, QString()},
-        {u"ogni lunedì per 3 settimane"_s, Kind::slot,
-         {u"repeat 'ogni lunedì' p2 weekly/1[1]"_s, u"ends 'per 3 settimane' p3 span 3w"_s}, QString()},
+        {u"tomorrow, friday"_s,
+         Kind::event,
+         {u"day 'tomorrow' p6 2025-03-06"_s, u"day 'friday' p6 2025-03-07"_s},
+         QString()},
+        {u"ogni lunedì per 3 settimane"_s,
+         Kind::slot,
+         {u"repeat 'ogni lunedì' p2 weekly/1[1]"_s, u"ends 'per 3 settimane' p3 span 3w"_s},
+         QString()},
         // An end with no repeat rule is dropped, and its words stay in the title.
         {u"standup for 3 weeks"_s, Kind::event, {}, u"standup for 3 weeks"_s},
         {u"review in #design"_s, Kind::slot, {u"area 'in #design' p2 Design new #64748b"_s}, u"review"_s},
@@ -41,8 +49,10 @@ TEST_F(EventChoice, StrengthThenPositionThenLength) {
         // An "at" time already begins at its connector; another one before it widens it.
         {u"lunch on at 1"_s, Kind::event, {u"time 'on at 1' p5 780"_s}, u"lunch"_s},
         {u"Team sync, on zoom"_s, Kind::event, {u"video 'on zoom' p3 zoom"_s}, u"Team sync"_s},
-        {u"Lunch with Ivo tomorrow at 1"_s, Kind::event,
-         {u"guest 'with Ivo' p3 @ivo"_s, u"day 'tomorrow' p6 2025-03-06"_s, u"time 'at 1' p5 780"_s}, u"Lunch"_s},
+        {u"Lunch with Ivo tomorrow at 1"_s,
+         Kind::event,
+         {u"guest 'with Ivo' p3 @ivo"_s, u"day 'tomorrow' p6 2025-03-06"_s, u"time 'at 1' p5 780"_s},
+         u"Lunch"_s},
         {u"Focus slot mornings"_s, Kind::slot, {}, u"Focus mornings"_s},
         {u"Event for launch"_s, Kind::event, {}, u"launch"_s},
         {u"Event for launch"_s, Kind::task, {}, u"Event for launch"_s},
@@ -70,7 +80,8 @@ TEST_F(EventChoice, WideningStopsAtAKeptSpan) {
 TEST_F(EventChoice, ForeignKindsAndBareNames) {
     const QString text = u"lunch with Dora tomorrow"_s;
     const Pick onEvent = findSpans(text, Kind::event, context);
-    EXPECT_EQ(describe(onEvent.spans, text), (QStringList{u"guest 'with Dora' p3 @dora"_s, u"day 'tomorrow' p6 2025-03-06"_s}));
+    EXPECT_EQ(describe(onEvent.spans, text),
+              (QStringList{u"guest 'with Dora' p3 @dora"_s, u"day 'tomorrow' p6 2025-03-06"_s}));
     EXPECT_TRUE(onEvent.foreign.isEmpty());
     // A task block uses no guests: the "with" list is foreign, the bare name is dropped outright.
     const Pick onTask = findSpans(text, Kind::task, context);
@@ -133,7 +144,8 @@ TEST_F(EventChoice, TimesLengthsAndDay) {
 }
 
 TEST_F(EventChoice, AnEmptySentenceIsTheBase) {
-    const Facts f = read(findSpans(QString(), Kind::event, context), Base{test::at(2025, 3, 5, 16), 1438, 1400}, context);
+    const Facts f =
+        read(findSpans(QString(), Kind::event, context), Base{test::at(2025, 3, 5, 16), 1438, 1400}, context);
     EXPECT_EQ(f.day, day(2025, 3, 5));
     EXPECT_EQ(f.start, 1438);
     EXPECT_EQ(f.end, 1440);
@@ -146,8 +158,8 @@ TEST_F(EventChoice, GuestsOnceInSentenceOrder) {
     const Facts f = facts(u"sync @nora with nora and ivo, bob@x.io BOB@x.io"_s);
     QStringList keys;
     for (const Guest& guest : f.guests) keys.append(guest.key());
-    EXPECT_EQ(keys, (QStringList{u"u:00000000-0000-0000-0000-000000000002"_s, u"u:00000000-0000-0000-0000-000000000001"_s,
-                                 u"e:bob@x.io"_s}));
+    EXPECT_EQ(keys, (QStringList{u"u:00000000-0000-0000-0000-000000000002"_s,
+                                 u"u:00000000-0000-0000-0000-000000000001"_s, u"e:bob@x.io"_s}));
 }
 
 TEST_F(EventChoice, RepeatRulesAndTheirEnds) {
@@ -171,12 +183,9 @@ TEST_F(EventChoice, RepeatRulesAndTheirEnds) {
     EXPECT_EQ(f.until, day(2025, 4, 6));
 
     const std::vector<std::pair<QString, QDateTime>> ends{
-        {u"daily 1/9 for 2 weeks"_s, day(2025, 9, 14)},
-        {u"daily 1/9 for 3 days"_s, day(2025, 9, 3)},
-        {u"daily 15/1 for 2 months"_s, day(2026, 3, 14)},
-        {u"daily 1/9 5 times"_s, day(2025, 9, 5)},
-        {u"daily 1/9 until 12/9"_s, day(2025, 9, 12)},
-        {u"every month on 31/1 for 3 times"_s, day(2026, 5, 31)},
+        {u"daily 1/9 for 2 weeks"_s, day(2025, 9, 14)},   {u"daily 1/9 for 3 days"_s, day(2025, 9, 3)},
+        {u"daily 15/1 for 2 months"_s, day(2026, 3, 14)}, {u"daily 1/9 5 times"_s, day(2025, 9, 5)},
+        {u"daily 1/9 until 12/9"_s, day(2025, 9, 12)},    {u"every month on 31/1 for 3 times"_s, day(2026, 5, 31)},
     };
     for (const auto& [text, until] : ends) {
         SCOPED_TRACE(text.toStdString());

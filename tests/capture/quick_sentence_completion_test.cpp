@@ -41,7 +41,7 @@ TEST_F(EventCompletion, FindsTheFragmentBeingTyped) {
         {u"lunch with"_s, {}},
         {u"lunch @"_s, 6, true, false, QString(), {u"ivo"_s, u"nora"_s, u"bruno"_s}},
         {u"lunch @Zo"_s, 6, true, false, u"zo"_s, {u"zoe"_s}},
-        {u"lunch @z"_s, {}},  // outside people need two letters
+        {u"lunch @z"_s, {}},    // outside people need two letters
         {u"lunch @ivo"_s, {}},  // the handle already reads as Ivo, who is then invited
         {u"lunch with ivo"_s, {}},
         {u"lunch with br"_s, 11, false, false, u"br"_s, {u"bruno"_s}},
@@ -84,7 +84,8 @@ TEST_F(EventCompletion, AcceptingWritesThePerson) {
     EXPECT_EQ(accept(u"lunch @iv"_s, 6, true, false, test::ivo()), u"lunch @ivo "_s);
     EXPECT_EQ(accept(u"lunch with br"_s, 11, false, false, bruno), u"lunch with Bruno Neri "_s);
     const Contact nora = test::nora();
-    EXPECT_EQ(accept(u"sync nor"_s, 5, false, false, Contact{nora.id, u"nr"_s, u"Nora"_s, nora.email, false, u"Nora Rossi"_s}),
+    EXPECT_EQ(accept(u"sync nor"_s, 5, false, false,
+                     Contact{nora.id, u"nr"_s, u"Nora"_s, nora.email, false, u"Nora Rossi"_s}),
               u"sync Nora Rossi "_s);
     EXPECT_EQ(accept(u"lunch @zo"_s, 6, true, false, zoe), u"lunch zoe@ext.io "_s);
     EXPECT_EQ(accept(u"lunch with IVO@ex"_s, 11, false, true, test::ivo()), u"lunch with ivo@example.com "_s);

@@ -1,5 +1,5 @@
-#include <QSet>
 #include <gtest/gtest.h>
+#include <QSet>
 
 #include "event_sentence_test_support.h"
 
@@ -93,7 +93,8 @@ TEST(EventModel, FoldedKeysAndTables) {
 
     ASSERT_EQ(colors().size(), 8);
     EXPECT_EQ(colors().first(), (Color{u"indigo"_s, u"indaco"_s, u"#6366f1"_s}));
-    EXPECT_EQ(kindsByBlock(BlockDraft::Kind::task), (QList<SpanKind>{SpanKind::day, SpanKind::time, SpanKind::range, SpanKind::dur}));
+    EXPECT_EQ(kindsByBlock(BlockDraft::Kind::task),
+              (QList<SpanKind>{SpanKind::day, SpanKind::time, SpanKind::range, SpanKind::dur}));
     EXPECT_TRUE(kindsByBlock(BlockDraft::Kind::slot).contains(SpanKind::area));
     EXPECT_FALSE(kindsByBlock(BlockDraft::Kind::event).contains(SpanKind::area));
     EXPECT_TRUE(kindsByBlock(BlockDraft::Kind::event).contains(SpanKind::allday));

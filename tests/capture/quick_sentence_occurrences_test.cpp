@@ -12,8 +12,8 @@ class EventOccurrences : public test::RomeCalendar {
 protected:
     Calendar calendar = test::romeCalendar();
 
-    QList<QDateTime> expand(Freq freq, qint64 interval, QList<qint64> days, QDateTime first, std::optional<qint64> count,
-                            std::optional<QDateTime> until = {}) {
+    QList<QDateTime> expand(Freq freq, qint64 interval, QList<qint64> days, QDateTime first,
+                            std::optional<qint64> count, std::optional<QDateTime> until = {}) {
         return occurrences(freq, interval, days, first, until, count, 400, calendar);
     }
     Facts repeating(Repeat rule, QDateTime on) {

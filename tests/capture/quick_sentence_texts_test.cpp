@@ -39,9 +39,9 @@ TEST_F(EventTexts, DayLabelsAndPhrases) {
         QString italian;
     };
     const std::vector<Case> cases{
-        {day(2025, 3, 5), u"today"_s, u"oggi"_s},      {day(2025, 3, 6), u"tomorrow"_s, u"domani"_s},
-        {day(2025, 3, 7), u"fri"_s, u"ven"_s},         {day(2025, 3, 11), u"tue"_s, u"mar"_s},
-        {day(2025, 3, 12), u"mar 12"_s, u"12/3"_s},    {day(2025, 3, 4), u"mar 4"_s, u"4/3"_s},
+        {day(2025, 3, 5), u"today"_s, u"oggi"_s},   {day(2025, 3, 6), u"tomorrow"_s, u"domani"_s},
+        {day(2025, 3, 7), u"fri"_s, u"ven"_s},      {day(2025, 3, 11), u"tue"_s, u"mar"_s},
+        {day(2025, 3, 12), u"mar 12"_s, u"12/3"_s}, {day(2025, 3, 4), u"mar 4"_s, u"4/3"_s},
         {day(2026, 1, 5), u"jan 5"_s, u"5/1"_s},
     };
     for (const Case& c : cases) {
@@ -51,9 +51,11 @@ TEST_F(EventTexts, DayLabelsAndPhrases) {
 }
 
 TEST_F(EventTexts, DurationsOrdinalsAndClockPhrases) {
-    const std::vector<std::pair<qint64, QString>> durations{{0, u"0m"_s}, {45, u"45m"_s}, {60, u"1h"_s}, {61, u"1h 1m"_s}, {150, u"2h 30m"_s}};
+    const std::vector<std::pair<qint64, QString>> durations{
+        {0, u"0m"_s}, {45, u"45m"_s}, {60, u"1h"_s}, {61, u"1h 1m"_s}, {150, u"2h 30m"_s}};
     for (const auto& [minutes, text] : durations) EXPECT_EQ(durationText(minutes), text);
-    const std::vector<std::pair<qint64, QString>> lengths{{59, u"59m"_s}, {60, u"1h"_s}, {61, u"1h01"_s}, {90, u"1h30"_s}, {125, u"2h05"_s}};
+    const std::vector<std::pair<qint64, QString>> lengths{
+        {59, u"59m"_s}, {60, u"1h"_s}, {61, u"1h01"_s}, {90, u"1h30"_s}, {125, u"2h05"_s}};
     for (const auto& [minutes, text] : lengths) EXPECT_EQ(lengthWords(minutes), text);
     QStringList ordinals;
     for (const qint64 n : {1, 2, 3, 4, 11, 12, 13, 21, 22, 23, 31, 111}) ordinals.append(ordinal(n));
@@ -103,10 +105,14 @@ TEST_F(EventTexts, RepeatDescriptions) {
 
 TEST_F(EventTexts, EndKeys) {
     const std::vector<std::pair<QString, QString>> cases{
-        {u"daily for 4 weeks"_s, u"4w"_s},      {u"ogni giorno per 4 settimane"_s, u"4w"_s},
-        {u"daily for 3 months"_s, u"3m"_s},     {u"daily for 5 weeks"_s, u"custom"_s},
-        {u"daily 10 times"_s, u"custom"_s},     {u"daily until friday"_s, u"custom"_s},
-        {u"daily"_s, u"none"_s},                {u"lunch for 4 weeks"_s, u"none"_s},
+        {u"daily for 4 weeks"_s, u"4w"_s},
+        {u"ogni giorno per 4 settimane"_s, u"4w"_s},
+        {u"daily for 3 months"_s, u"3m"_s},
+        {u"daily for 5 weeks"_s, u"custom"_s},
+        {u"daily 10 times"_s, u"custom"_s},
+        {u"daily until friday"_s, u"custom"_s},
+        {u"daily"_s, u"none"_s},
+        {u"lunch for 4 weeks"_s, u"none"_s},
     };
     for (const auto& [text, key] : cases) EXPECT_EQ(endsKey(facts(text)), key) << text.toStdString();
 }
@@ -177,8 +183,8 @@ TEST_F(EventTexts, WriteBackPhrasesReadBack) {
     };
     for (const bool italian : {false, true}) {
         SCOPED_TRACE(italian ? "italian" : "english");
-        for (const QDateTime& date : {day(2025, 3, 5), day(2025, 3, 6), day(2025, 3, 7), day(2025, 3, 10), day(2025, 3, 11),
-                                      day(2025, 4, 20), day(2026, 2, 28)}) {
+        for (const QDateTime& date : {day(2025, 3, 5), day(2025, 3, 6), day(2025, 3, 7), day(2025, 3, 10),
+                                      day(2025, 3, 11), day(2025, 4, 20), day(2026, 2, 28)}) {
             const QString phrase = dayWords(date, now, italian, calendar);
             const auto span = spanOf(phrase, SpanKind::day);
             ASSERT_TRUE(span) << phrase.toStdString();
@@ -189,22 +195,23 @@ TEST_F(EventTexts, WriteBackPhrasesReadBack) {
             ASSERT_TRUE(span) << minute;
             EXPECT_EQ(span->minute, minute);
         }
-        for (const auto& [kind, days] : std::vector<std::pair<RepeatKind, QList<qint64>>>{
-                 {RepeatKind::daily, {}},
-                 {RepeatKind::weekdays, {}},
-                 {RepeatKind::weekly, {4, 1}},
-                 {RepeatKind::weekly, {0, 6}},
-                 {RepeatKind::monthly, {}}}) {
+        for (const auto& [kind, days] : std::vector<std::pair<RepeatKind, QList<qint64>>>{{RepeatKind::daily, {}},
+                                                                                          {RepeatKind::weekdays, {}},
+                                                                                          {RepeatKind::weekly, {4, 1}},
+                                                                                          {RepeatKind::weekly, {0, 6}},
+                                                                                          {RepeatKind::monthly, {}}}) {
             const QString phrase = repeatWords(kind, days, italian);
             const auto span = spanOf(phrase, SpanKind::repeat);
             ASSERT_TRUE(span) << phrase.toStdString();
             EXPECT_EQ(repeatKind(span->repeat), kind) << phrase.toStdString();
             if (kind == RepeatKind::weekly) {
-                EXPECT_EQ(QSet<qint64>(span->repeat->days.begin(), span->repeat->days.end()), QSet<qint64>(days.begin(), days.end()));
+                EXPECT_EQ(QSet<qint64>(span->repeat->days.begin(), span->repeat->days.end()),
+                          QSet<qint64>(days.begin(), days.end()));
             }
         }
         for (const EndPreset& preset : endPresets()) {
-            const QString sentence = repeatWords(RepeatKind::daily, {}, italian) + u' ' + endsWords(preset.key, italian);
+            const QString sentence =
+                repeatWords(RepeatKind::daily, {}, italian) + u' ' + endsWords(preset.key, italian);
             EXPECT_EQ(endsKey(facts(sentence)), preset.key) << sentence.toStdString();
         }
     }

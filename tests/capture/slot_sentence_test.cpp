@@ -19,7 +19,8 @@ protected:
         return o;
     }
     // A slot drawn on Thursday 6 March from 14:00 to 15:00.
-    SlotSentence::Reading readSlot(const QString& text, QDateTime start = at(2025, 3, 6, 14), QDateTime end = at(2025, 3, 6, 15)) {
+    SlotSentence::Reading readSlot(const QString& text, QDateTime start = at(2025, 3, 6, 14),
+                                   QDateTime end = at(2025, 3, 6, 15)) {
         return SlotSentence::read(text, start, end, options(), test::romeCalendar());
     }
     static QStringList titles(const SlotSentence::Reading& reading) {
@@ -81,8 +82,9 @@ TEST_F(SlotSentences, ATimeOnlyTheTaskReaderTakes) {
 }
 
 TEST_F(SlotSentences, OnlyTheFirstTasksOwnWordsPlaceTheSlot) {
-    for (const QString& text : {u"read \"tomorrow at 10\" notes"_s, u"read https://x.io/tomorrow/at-10 notes"_s,
-                                u"plan: tomorrow at 10"_s, u"pack -tomorrow at 10"_s, u"write > review tomorrow at 10"_s}) {
+    for (const QString& text :
+         {u"read \"tomorrow at 10\" notes"_s, u"read https://x.io/tomorrow/at-10 notes"_s, u"plan: tomorrow at 10"_s,
+          u"pack -tomorrow at 10"_s, u"write > review tomorrow at 10"_s}) {
         SCOPED_TRACE(text.toStdString());
         const auto reading = readSlot(text);
         EXPECT_EQ(reading.start, at(2025, 3, 6, 14));
@@ -101,8 +103,12 @@ TEST_F(SlotSentences, WorkspaceOfAReading) {
 
 TEST_F(SlotSentences, PreparedRequests) {
     const auto task = [](QString title) { return NaturalTaskResult::plain(title); };
-    QuickCreateTasks request{{task(QString()), task(u"Draft"_s), task(u"Review"_s)}, test::id(50), TaskPriority::low,
-                             at(2025, 3, 6, 14), at(2025, 3, 6, 14, 10), {}};
+    QuickCreateTasks request{{task(QString()), task(u"Draft"_s), task(u"Review"_s)},
+                             test::id(50),
+                             TaskPriority::low,
+                             at(2025, 3, 6, 14),
+                             at(2025, 3, 6, 14, 10),
+                             {}};
     request.chain[2].priority = TaskPriority::high;
     request.chain[2].priorityMatched = true;
     QuickCreateTasks ready = request.prepared();
@@ -130,9 +136,12 @@ TEST_F(SlotSentences, PreparedRequests) {
 }
 
 TEST(TakenHourChoices, CompareFieldByField) {
-    const TakenHour::Choices choices{2, test::at(2025, 3, 6, 10), 30,
-                                     {{u"evt1"_s, u"Standup"_s, test::at(2025, 3, 6, 10), test::at(2025, 3, 6, 10, 15)}},
-                                     {test::at(2025, 3, 6, 11)}};
+    const TakenHour::Choices choices{
+        2,
+        test::at(2025, 3, 6, 10),
+        30,
+        {{u"evt1"_s, u"Standup"_s, test::at(2025, 3, 6, 10), test::at(2025, 3, 6, 10, 15)}},
+        {test::at(2025, 3, 6, 11)}};
     TakenHour::Choices other = choices;
     EXPECT_EQ(choices, other);
     other.with.first().title = u"Retro"_s;
