@@ -66,12 +66,10 @@ private:
 
     static std::optional<Span> withDate(std::optional<QDateTime> date) {
         if (!date) return std::nullopt;
-        Span span;
-        span.date = std::move(date);
-        return span;
+        return Span{.date = std::move(date)};
     }
 
-    // Step 1: a link runs from its scheme to the next white space.
+    // A link runs from its scheme to the next white space.
     void links() {
         pass(uR"re(https?:\/\/[^\s]+)re"_s, SpanKind::video, 1, [this](const QRegularExpressionMatch& m) {
             const QString link = matched(m);
@@ -84,7 +82,7 @@ private:
         });
     }
 
-    // Step 2: an address names the contact who has it, or a guest by address.
+    // An address names the contact who has it, or a guest by address.
     void addresses() {
         pass(uR"re([\w.+-]+@[\w-]+(?:\.[\w-]+)+)re"_s, SpanKind::guest, 1, [this](const QRegularExpressionMatch& m) {
             const QString address = lowerCased(matched(m));
@@ -96,7 +94,7 @@ private:
         });
     }
 
-    // Step 3: "@" not inside an address or after a dot, then the handle.
+    // "@" not inside an address or after a dot, then the handle.
     void handles() {
         pass(uR"re((?<![\w@.])@(\p{L}[\p{L}\d._-]*))re"_s, SpanKind::guest, 2,
              [this](const QRegularExpressionMatch& m) {
@@ -107,7 +105,7 @@ private:
              });
     }
 
-    // Step 4: "with"/"con" and contacts joined by ",", "&", "and" or "e". A first name that is no
+    // "with"/"con" and contacts joined by ",", "&", "and" or "e". A first name that is no
     // contact cancels the list; a later one ends it.
     void withLists() {
         const QRegularExpression firstName = regex(uR"re(^(\p{L}+))re"_s);
@@ -143,7 +141,6 @@ private:
         }
     }
 
-    // Step 6.
     void videoWords() {
         pass(
             guarded(
@@ -154,13 +151,11 @@ private:
             });
     }
 
-    // Step 7.
     void allDayWords() {
         pass(guarded(uR"re((?:all[- ]day|tutto il giorno|tutta la giornata))re"_s), SpanKind::allday, 3,
              [](const QRegularExpressionMatch&) { return std::optional(Span()); });
     }
 
-    // Step 9.
     void repeatWords() {
         pass(
             guarded(
@@ -183,7 +178,6 @@ private:
             });
     }
 
-    // Step 10.
     void untilDays() {
         static const QString pattern =
             kLead + uR"re((?:until|till|through|fino alla|fino all'|fino al|fino a|entro il|entro)\s*()re"_s +
@@ -195,7 +189,6 @@ private:
         });
     }
 
-    // Steps 11 and 12.
     void forLengths() {
         pass(guarded(uR"re((?:for|per)\s+(\d+)\s+(weeks?|settimane|days|giorni|months?|mesi))re"_s), SpanKind::ends, 3,
              [this](const QRegularExpressionMatch& m) {
@@ -213,7 +206,7 @@ private:
              });
     }
 
-    // Step 13: a clock range; the end gains twelve hours when it is not after the start.
+    // The end of a clock range gains twelve hours when it is not after the start ("5-7" is 17 to 19).
     void clockRanges() {
         static const QString pattern =
             uR"re((?<![\p{L}\d/.:])(?:(?:from|between|dalle|dall'|da|tra le)\s*)?)re"_s
@@ -233,7 +226,7 @@ private:
         });
     }
 
-    // Steps 14 to 17.
+    // Clock times need a lead-in word, a colon, "am"/"pm" or a noon word: a bare number is none.
     void clockTimes() {
         const auto minuteOf = [this](int hour, int minute, int ampm) {
             return [this, hour, minute, ampm](const QRegularExpressionMatch& m) -> std::optional<Span> {
@@ -251,7 +244,7 @@ private:
              [](const QRegularExpressionMatch&) { return std::optional(Span{.minute = 720}); });
     }
 
-    // Steps 18 to 21. Lengths whose minutes leave 64 bits give no span.
+    // Lengths whose minutes would leave 64 bits give no span.
     void lengths() {
         pass(guarded(uR"re((?:(?:for|per)\s+)?(\d+)\s*h\s*(\d{1,2})\s*(?:m|min)?)re"_s), SpanKind::dur, 5,
              [this](const QRegularExpressionMatch& m) -> std::optional<Span> {
@@ -281,7 +274,6 @@ private:
             });
     }
 
-    // Steps 22 to 25.
     void days() {
         pass(guarded(uR"re((?:next week|settimana prossima|la prossima settimana))re"_s), SpanKind::day, 6,
              [this](const QRegularExpressionMatch&) {
@@ -306,7 +298,7 @@ private:
         });
     }
 
-    // Step 26: an existing area, or a new one named from the typed words.
+    // An existing area, or a new one named from the typed words.
     std::optional<Span> areaSpan(const QRegularExpressionMatch& m) const {
         const QString typed = group(m, 1).value_or(QString());
         Span span;
