@@ -20,20 +20,20 @@ QRegularExpression compiled(const QString& pattern, QRegularExpression::PatternO
 
 bool isLetterOrDigit(char32_t c) {
     switch (QChar::category(c)) {
-        case QChar::Letter_Uppercase:
-        case QChar::Letter_Lowercase:
-        case QChar::Letter_Titlecase:
-        case QChar::Letter_Modifier:
-        case QChar::Letter_Other:
-        // Letters as the platform's letter set counts them: combining marks belong to their letter,
-        // so an accent typed as a separate mark stays with it.
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Number_DecimalDigit:
-            return true;
-        default:
-            return false;
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    // Letters as the platform's letter set counts them: combining marks belong to their letter,
+    // so an accent typed as a separate mark stays with it.
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+        return true;
+    default:
+        return false;
     }
 }
 }  // namespace
@@ -64,12 +64,12 @@ QString Guest::displayName() const {
 
 QString Video::label() const {
     switch (kind) {
-        case Kind::meet:
-            return u"Google Meet"_s;
-        case Kind::zoom:
-            return u"Zoom"_s;
-        case Kind::link:
-            break;
+    case Kind::meet:
+        return u"Google Meet"_s;
+    case Kind::zoom:
+        return u"Zoom"_s;
+    case Kind::link:
+        break;
     }
     const QUrl parsed(url.value_or(QString()), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) return u"Link"_s;
@@ -214,12 +214,12 @@ size_t qHash(const EndSpan& value, size_t seed) {
     Hasher hasher(seed);
     hasher.addWord(size_t(value.kind));
     switch (value.kind) {
-        case EndSpan::Kind::until:
-            return hasher.add(value.date).result();
-        case EndSpan::Kind::span:
-            return hasher.add(value.n).add(value.unit.unicode()).result();
-        case EndSpan::Kind::count:
-            return hasher.add(value.n).result();
+    case EndSpan::Kind::until:
+        return hasher.add(value.date).result();
+    case EndSpan::Kind::span:
+        return hasher.add(value.n).add(value.unit.unicode()).result();
+    case EndSpan::Kind::count:
+        return hasher.add(value.n).result();
     }
     return hasher.result();
 }

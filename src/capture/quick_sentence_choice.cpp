@@ -19,19 +19,19 @@ constexpr int kMostRemovals = 10;
 
 bool widens(SpanKind kind) {
     switch (kind) {
-        case SpanKind::guest:
-        case SpanKind::video:
-        case SpanKind::day:
-        case SpanKind::time:
-        case SpanKind::range:
-        case SpanKind::dur:
-        case SpanKind::area:
-        case SpanKind::ends:
-            return true;
-        case SpanKind::allday:
-        case SpanKind::repeat:
-        case SpanKind::color:
-            return false;
+    case SpanKind::guest:
+    case SpanKind::video:
+    case SpanKind::day:
+    case SpanKind::time:
+    case SpanKind::range:
+    case SpanKind::dur:
+    case SpanKind::area:
+    case SpanKind::ends:
+        return true;
+    case SpanKind::allday:
+    case SpanKind::repeat:
+    case SpanKind::color:
+        return false;
     }
     return false;
 }
@@ -75,25 +75,25 @@ void readEnd(const EndSpan& end, const Repeat& rule, const Calendar& calendar, F
         return calendar.adding(days, CalendarUnit::day, facts.day).value_or(facts.day);
     };
     switch (end.kind) {
-        case EndSpan::Kind::until:
-            facts.until = end.date;
-            return;
-        case EndSpan::Kind::span:
-            if (end.unit == u'w') {
-                facts.until = daysOn(end.n, 7);
-            } else if (end.unit == u'd') {
-                facts.until = daysOn(end.n, 1);
-            } else if (const auto months = calendar.adding(end.n, CalendarUnit::month, facts.day)) {
-                facts.until = calendar.adding(-1, CalendarUnit::day, *months).value_or(*months);
-            }
-            return;
-        case EndSpan::Kind::count: {
-            facts.count = end.n;
-            const QList<QDateTime> days =
-                occurrences(rule.freq, rule.interval, rule.days, facts.day, std::nullopt, end.n, 400, calendar);
-            if (!days.isEmpty()) facts.until = days.last();
-            return;
+    case EndSpan::Kind::until:
+        facts.until = end.date;
+        return;
+    case EndSpan::Kind::span:
+        if (end.unit == u'w') {
+            facts.until = daysOn(end.n, 7);
+        } else if (end.unit == u'd') {
+            facts.until = daysOn(end.n, 1);
+        } else if (const auto months = calendar.adding(end.n, CalendarUnit::month, facts.day)) {
+            facts.until = calendar.adding(-1, CalendarUnit::day, *months).value_or(*months);
         }
+        return;
+    case EndSpan::Kind::count: {
+        facts.count = end.n;
+        const QList<QDateTime> days =
+            occurrences(rule.freq, rule.interval, rule.days, facts.day, std::nullopt, end.n, 400, calendar);
+        if (!days.isEmpty()) facts.until = days.last();
+        return;
+    }
     }
 }
 

@@ -36,17 +36,17 @@ QList<QDateTime> occurrences(Freq freq, qint64 interval, const QList<qint64>& da
             std::optional<qint64> period;
             const QDate date = calendar.dayOf(cursor);
             switch (freq) {
-                case Freq::daily:
-                    period = d;
-                    break;
-                case Freq::weekly:
-                    if (days.contains(calendar.weekday(cursor) - 1))
-                        period = dayDistance(firstWeek, weekStart(cursor, calendar), calendar) / 7;
-                    break;
-                case Freq::monthly:
-                    if (date.day() == firstDate.day())
-                        period = qint64(date.year() - firstDate.year()) * 12 + date.month() - firstDate.month();
-                    break;
+            case Freq::daily:
+                period = d;
+                break;
+            case Freq::weekly:
+                if (days.contains(calendar.weekday(cursor) - 1))
+                    period = dayDistance(firstWeek, weekStart(cursor, calendar), calendar) / 7;
+                break;
+            case Freq::monthly:
+                if (date.day() == firstDate.day())
+                    period = qint64(date.year() - firstDate.year()) * 12 + date.month() - firstDate.month();
+                break;
             }
             if (period && *period % every == 0) result.append(cursor);
         }

@@ -43,38 +43,38 @@ qsizetype readSubPhrase(QStringView rest, Repeat& rule, bool& hasFreq) {
         const QRegularExpressionMatch match = regex(row.pattern).match(rest);
         if (!match.hasMatch()) continue;
         switch (row.effect) {
-            case Effect::other:
-                rule.interval = 2;
-                break;
-            case Effect::number: {
-                const auto number = decimalInteger(match.captured(1));
-                rule.interval = number && *number >= 2 ? *number : 1;
-                break;
-            }
-            case Effect::workingDays:
-                rule.freq = Freq::weekly;
-                rule.days = {1, 2, 3, 4, 5};
-                hasFreq = true;
-                break;
-            case Effect::weekday: {
-                rule.freq = Freq::weekly;
-                hasFreq = true;
-                const auto day = weekdayWords().constFind(canonicalForm(lowerCased(match.captured(1))));
-                if (day != weekdayWords().cend() && !rule.days.contains(*day)) rule.days.append(*day);
-                break;
-            }
-            case Effect::days:
-                rule.freq = Freq::daily;
-                hasFreq = true;
-                break;
-            case Effect::weeks:
-                rule.freq = Freq::weekly;
-                hasFreq = true;
-                break;
-            case Effect::months:
-                rule.freq = Freq::monthly;
-                hasFreq = true;
-                break;
+        case Effect::other:
+            rule.interval = 2;
+            break;
+        case Effect::number: {
+            const auto number = decimalInteger(match.captured(1));
+            rule.interval = number && *number >= 2 ? *number : 1;
+            break;
+        }
+        case Effect::workingDays:
+            rule.freq = Freq::weekly;
+            rule.days = {1, 2, 3, 4, 5};
+            hasFreq = true;
+            break;
+        case Effect::weekday: {
+            rule.freq = Freq::weekly;
+            hasFreq = true;
+            const auto day = weekdayWords().constFind(canonicalForm(lowerCased(match.captured(1))));
+            if (day != weekdayWords().cend() && !rule.days.contains(*day)) rule.days.append(*day);
+            break;
+        }
+        case Effect::days:
+            rule.freq = Freq::daily;
+            hasFreq = true;
+            break;
+        case Effect::weeks:
+            rule.freq = Freq::weekly;
+            hasFreq = true;
+            break;
+        case Effect::months:
+            rule.freq = Freq::monthly;
+            hasFreq = true;
+            break;
         }
         return match.capturedLength(0);
     }
@@ -210,24 +210,23 @@ QString cleanTitle(const QString& text, const QList<Span>& spans, BlockDraft::Ki
     }
 
     switch (kind) {
-        case BlockDraft::Kind::slot:
-            title =
-                collapsedAndTrimmed(replacedAll(std::move(title), regex(uR"re((?<![\p{L}\d])slot(?![\p{L}\d]))re"_s)));
-            break;
-        case BlockDraft::Kind::event: {
-            title = collapsedAndTrimmed(replacedAll(
-                std::move(title), regex(uR"re((?<![\p{L}\d])(?:event|events|evento|eventi)(?![\p{L}\d]))re"_s)));
-            const QRegularExpression leadingConnector = regex(u"^"_s + kConnectors + uR"re(\s+)re"_s);
-            const QRegularExpression loneConnector = regex(u"^"_s + kConnectors + u"$"_s);
-            for (int round = 0; round < 2; ++round) {
-                title = replacedAll(std::move(title), leadingConnector);
-                title = replacedAll(std::move(title), trailingConnector);
-                title = replacedAll(std::move(title), loneConnector);
-            }
-            break;
+    case BlockDraft::Kind::slot:
+        title = collapsedAndTrimmed(replacedAll(std::move(title), regex(uR"re((?<![\p{L}\d])slot(?![\p{L}\d]))re"_s)));
+        break;
+    case BlockDraft::Kind::event: {
+        title = collapsedAndTrimmed(replacedAll(
+            std::move(title), regex(uR"re((?<![\p{L}\d])(?:event|events|evento|eventi)(?![\p{L}\d]))re"_s)));
+        const QRegularExpression leadingConnector = regex(u"^"_s + kConnectors + uR"re(\s+)re"_s);
+        const QRegularExpression loneConnector = regex(u"^"_s + kConnectors + u"$"_s);
+        for (int round = 0; round < 2; ++round) {
+            title = replacedAll(std::move(title), leadingConnector);
+            title = replacedAll(std::move(title), trailingConnector);
+            title = replacedAll(std::move(title), loneConnector);
         }
-        case BlockDraft::Kind::task:
-            break;
+        break;
+    }
+    case BlockDraft::Kind::task:
+        break;
     }
     return title;
 }

@@ -63,12 +63,12 @@ qint64 dayDistance(const QDateTime& from, const QDateTime& to, const Calendar& c
 
 QString dayLabel(const QDateTime& date, const QDateTime& now, const Calendar& calendar) {
     switch (dayDistance(now, date, calendar)) {
-        case 0:
-            return u"Today"_s;
-        case 1:
-            return u"Tomorrow"_s;
-        default:
-            return weekdayName(date, kEnglishWeekdays, calendar) + u' ' + QString::number(calendar.dayOf(date).day());
+    case 0:
+        return u"Today"_s;
+    case 1:
+        return u"Tomorrow"_s;
+    default:
+        return weekdayName(date, kEnglishWeekdays, calendar) + u' ' + QString::number(calendar.dayOf(date).day());
     }
 }
 
@@ -84,14 +84,14 @@ QString ordinal(qint64 number) {
     const QString digits = QString::number(number);
     if (number == 11 || number == 12 || number == 13) return digits + u"th"_s;
     switch (number % 10) {
-        case 3:
-            return digits + u"rd"_s;
-        case 2:
-            return digits + u"nd"_s;
-        case 1:
-            return digits + u"st"_s;
-        default:
-            return digits + u"th"_s;
+    case 3:
+        return digits + u"rd"_s;
+    case 2:
+        return digits + u"nd"_s;
+    case 1:
+        return digits + u"st"_s;
+    default:
+        return digits + u"th"_s;
     }
 }
 
@@ -101,29 +101,29 @@ QString repeatText(const Facts& facts, const Calendar& calendar) {
     const qint64 every = rule.interval;
     QString text;
     switch (rule.freq) {
-        case Freq::daily:
-            text = every < 2 ? u"Every day"_s : u"Every "_s + QString::number(every) + u" days"_s;
-            break;
-        case Freq::weekly: {
-            if (isWorkingWeek(rule.days) && every == 1) {
-                text = u"Every weekday"_s;
-                break;
-            }
-            const QString days = dayNames(rule.days, kEnglishWeekdays).join(u", "_s);
-            if (every == 2)
-                text = u"Every other week on "_s + days;
-            else if (every < 2)
-                text = u"Every "_s + days;
-            else
-                text = u"Every "_s + QString::number(every) + u" weeks on "_s + days;
+    case Freq::daily:
+        text = every < 2 ? u"Every day"_s : u"Every "_s + QString::number(every) + u" days"_s;
+        break;
+    case Freq::weekly: {
+        if (isWorkingWeek(rule.days) && every == 1) {
+            text = u"Every weekday"_s;
             break;
         }
-        case Freq::monthly: {
-            const QString day = ordinal(calendar.dayOf(facts.day).day());
-            text = every < 2 ? u"Monthly on the "_s + day
-                             : u"Every "_s + QString::number(every) + u" months on the "_s + day;
-            break;
-        }
+        const QString days = dayNames(rule.days, kEnglishWeekdays).join(u", "_s);
+        if (every == 2)
+            text = u"Every other week on "_s + days;
+        else if (every < 2)
+            text = u"Every "_s + days;
+        else
+            text = u"Every "_s + QString::number(every) + u" weeks on "_s + days;
+        break;
+    }
+    case Freq::monthly: {
+        const QString day = ordinal(calendar.dayOf(facts.day).day());
+        text =
+            every < 2 ? u"Monthly on the "_s + day : u"Every "_s + QString::number(every) + u" months on the "_s + day;
+        break;
+    }
     }
     if (facts.count) {
         text += u", "_s + QString::number(*facts.count) + u" times"_s;
@@ -137,12 +137,12 @@ QString repeatText(const Facts& facts, const Calendar& calendar) {
 RepeatKind repeatKind(const std::optional<Repeat>& repeat) {
     if (!repeat) return RepeatKind::never;
     switch (repeat->freq) {
-        case Freq::daily:
-            return RepeatKind::daily;
-        case Freq::monthly:
-            return RepeatKind::monthly;
-        case Freq::weekly:
-            return repeat->interval == 1 && isWorkingWeek(repeat->days) ? RepeatKind::weekdays : RepeatKind::weekly;
+    case Freq::daily:
+        return RepeatKind::daily;
+    case Freq::monthly:
+        return RepeatKind::monthly;
+    case Freq::weekly:
+        return repeat->interval == 1 && isWorkingWeek(repeat->days) ? RepeatKind::weekdays : RepeatKind::weekly;
     }
     return RepeatKind::never;
 }
@@ -208,17 +208,17 @@ QString lengthWords(qint64 minutes) {
 
 QString repeatWords(RepeatKind kind, const QList<qint64>& days, bool italian) {
     switch (kind) {
-        case RepeatKind::never:
-            return QString();
-        case RepeatKind::daily:
-            return italian ? u"ogni giorno"_s : u"every day"_s;
-        case RepeatKind::weekdays:
-            return italian ? u"ogni giorno feriale"_s : u"every weekday"_s;
-        case RepeatKind::weekly:
-            if (italian) return u"ogni "_s + dayNames(days, kItalianWeekdays).join(u", "_s);
-            return u"every "_s + dayNames(days, kEnglishWeekdays).join(u", "_s).toLower();
-        case RepeatKind::monthly:
-            return italian ? u"ogni mese"_s : u"every month"_s;
+    case RepeatKind::never:
+        return QString();
+    case RepeatKind::daily:
+        return italian ? u"ogni giorno"_s : u"every day"_s;
+    case RepeatKind::weekdays:
+        return italian ? u"ogni giorno feriale"_s : u"every weekday"_s;
+    case RepeatKind::weekly:
+        if (italian) return u"ogni "_s + dayNames(days, kItalianWeekdays).join(u", "_s);
+        return u"every "_s + dayNames(days, kEnglishWeekdays).join(u", "_s).toLower();
+    case RepeatKind::monthly:
+        return italian ? u"ogni mese"_s : u"every month"_s;
     }
     return QString();
 }

@@ -72,15 +72,15 @@ inline QString describe(const QuickSentence::Span& span, const QString& text) {
     }
     if (span.ends) {
         switch (span.ends->kind) {
-            case EndSpan::Kind::until:
-                line += QStringLiteral(" until ") + span.ends->date.toTimeZone(rome()).date().toString(Qt::ISODate);
-                break;
-            case EndSpan::Kind::span:
-                line += QStringLiteral(" span %1%2").arg(span.ends->n).arg(span.ends->unit);
-                break;
-            case EndSpan::Kind::count:
-                line += QStringLiteral(" count %1").arg(span.ends->n);
-                break;
+        case EndSpan::Kind::until:
+            line += QStringLiteral(" until ") + span.ends->date.toTimeZone(rome()).date().toString(Qt::ISODate);
+            break;
+        case EndSpan::Kind::span:
+            line += QStringLiteral(" span %1%2").arg(span.ends->n).arg(span.ends->unit);
+            break;
+        case EndSpan::Kind::count:
+            line += QStringLiteral(" count %1").arg(span.ends->n);
+            break;
         }
     }
     if (span.area)
