@@ -38,6 +38,19 @@ size_t hashTextMap(const QMap<QString, QString>& map, size_t seed) {
     return hasher.result();
 }
 
+// How a watch imports, as both the watched database and the body that adds one write it.
+void writeImportSettings(JsonOut& out, NotionImportScope importScope, const std::optional<QString>& personPropertyId,
+                         const NotionPropertyMap& propertyMap, const QMap<QString, QString>& statusMap, bool importAttachments,
+                         bool writeBack, bool autoSync) {
+    out.write("import_scope"_L1, importScope);
+    out.writeIfPresent("person_property_id"_L1, personPropertyId);
+    out.write("property_map"_L1, propertyMap);
+    out.writeRaw("status_map"_L1, textObject(statusMap));
+    out.write("import_attachments"_L1, importAttachments);
+    out.write("write_back"_L1, writeBack);
+    out.write("auto_sync"_L1, autoSync);
+}
+
 // "1 task", "3 tasks".
 QString tasksText(qint64 count) { return QString::number(count) + (count == 1 ? u" task"_s : u" tasks"_s); }
 
@@ -153,13 +166,7 @@ void NotionWatchedDatabase::toJson(JsonOut& out) const {
     out.write("notion_database_id"_L1, notionDatabaseId);
     out.writeIfPresent("database_title"_L1, databaseTitle);
     out.writeIfPresent("target_project_id"_L1, targetProjectId);
-    out.write("import_scope"_L1, importScope);
-    out.writeIfPresent("person_property_id"_L1, personPropertyId);
-    out.write("property_map"_L1, propertyMap);
-    out.writeRaw("status_map"_L1, textObject(statusMap));
-    out.write("import_attachments"_L1, importAttachments);
-    out.write("write_back"_L1, writeBack);
-    out.write("auto_sync"_L1, autoSync);
+    writeImportSettings(out, importScope, personPropertyId, propertyMap, statusMap, importAttachments, writeBack, autoSync);
     out.writeIfPresent("last_synced_at"_L1, lastSyncedAt);
 }
 
@@ -177,13 +184,7 @@ void NotionWatchInput::toJson(JsonOut& out) const {
     out.write("database_id"_L1, databaseId);
     out.writeIfPresent("database_title"_L1, databaseTitle);
     out.writeIfPresent("target_project_id"_L1, targetProjectId);
-    out.write("import_scope"_L1, importScope);
-    out.writeIfPresent("person_property_id"_L1, personPropertyId);
-    out.write("property_map"_L1, propertyMap);
-    out.writeRaw("status_map"_L1, textObject(statusMap));
-    out.write("import_attachments"_L1, importAttachments);
-    out.write("write_back"_L1, writeBack);
-    out.write("auto_sync"_L1, autoSync);
+    writeImportSettings(out, importScope, personPropertyId, propertyMap, statusMap, importAttachments, writeBack, autoSync);
 }
 
 void NotionWatchPatch::toJson(JsonOut& out) const {

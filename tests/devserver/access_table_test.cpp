@@ -176,7 +176,7 @@ const std::vector<TableAccess>& tables() {
          R"({"entry_id":"{knowledge_entries}","file_name":"a.txt","file_url":"knowledge/a.txt","uploaded_by":"{member}"})",
          nullptr, R"({"file_name":"b.txt"})", "MAO", "MAO", "MAO", "MAO"},
         // Recorded calls come from the notetaker; what the app changes goes through "meeting-bot".
-        {"meeting_recordings", R"({"workspace_id":"{workspaces}","created_by":"{member}","title":"Call"})", nullptr,
+        {"meeting_recordings", R"({"workspace_id":"{workspaces}","created_by":"{member}","title":"Meeting"})", nullptr,
          R"({"title":"Renamed"})", "MAO", "", "", ""},
         {"meeting_extracted_tasks",
          R"({"recording_id":"{meeting_recordings}","title":"Follow up","suggested_assignee_id":"{member}","created_task_id":"{tasks}"})",
