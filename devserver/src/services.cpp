@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app_functions.h"
 #include "auth_service.h"
 #include "functions_service.h"
 #include "realtime_service.h"
@@ -13,7 +14,9 @@ namespace velmora::devserver {
 void registerServices(Server& server, ServerContext& context) {
     server.addService(std::make_unique<AuthService>(context));
     server.addService(std::make_unique<StorageService>(context));
-    server.addService(std::make_unique<FunctionsService>(context));
+    auto functions = std::make_unique<FunctionsService>(context);
+    addAppFunctions(*functions, context);
+    server.addService(std::move(functions));
     auto* realtime = new RealtimeService(context, &server);
     realtime->attach(server);
 }

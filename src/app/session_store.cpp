@@ -203,10 +203,9 @@ QCoro::Task<void> SessionStore::signOut() {
         // Offline or refused: the user is still signed out here.
     }
     if (!self) co_return;
-    co_await services_.snapshots->removeAll();
+    co_await services_.snapshots->clear();
     if (!self) co_return;
-    co_await services_.workspaces->reset(std::nullopt);
-    if (!self) co_return;
+    services_.workspaces->reset(std::nullopt);
     setProfile(std::nullopt);
     setPhase(Phase::signedOut());
 }

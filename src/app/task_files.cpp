@@ -1,13 +1,9 @@
 #include "app/task_files.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPdfDocument>
-#include <QPdfSelection>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include "capture/natural_language_task.h"
@@ -26,7 +22,6 @@ const QStringList videoExtensions{u"mp4"_s, u"mov"_s, u"webm"_s, u"m4v"_s};
 const QStringList audioExtensions{u"mp3"_s, u"m4a"_s, u"wav"_s, u"ogg"_s};
 const QStringList sheetExtensions{u"xls"_s, u"xlsx"_s, u"csv"_s, u"numbers"_s, u"ods"_s};
 const QStringList docExtensions{u"doc"_s, u"docx"_s, u"pages"_s, u"odt"_s, u"rtf"_s, u"txt"_s, u"md"_s};
-const QStringList textExtensions{u"txt"_s, u"md"_s, u"markdown"_s, u"csv"_s, u"tsv"_s, u"json"_s, u"yml"_s, u"yaml"_s};
 
 QRegularExpression caseless(const QString& pattern) {
     // The patterns here are fixed and valid; an empty expression would match nothing useful.
@@ -44,14 +39,6 @@ QString trimHorizontal(const QString& text) {
 QString withScheme(const QString& trimmed) {
     static const QRegularExpression scheme = caseless(u"^https?://"_s);
     return scheme.match(trimmed).hasMatch() ? trimmed : u"https://"_s + trimmed;
-}
-
-// The text after the last "." of the last path piece (query included), lower-cased.
-QString pathExtension(const QString& name) {
-    const QString last = name.section(u'/', -1);
-    const qsizetype dot = last.lastIndexOf(u'.');
-    if (dot <= 0) return {};
-    return last.mid(dot + 1).toLower();
 }
 
 // URL components for the label and host helpers; none when the text is no URL.
@@ -85,19 +72,6 @@ QString writtenHost(const QString& link, const QUrl& url) {
 QString hostWithoutWww(const QString& link, const QUrl& url) {
     static const QRegularExpression www = caseless(u"^www\\."_s);
     return writtenHost(link, url).remove(www);
-}
-
-// The first `limit` user-perceived characters of `text`.
-QString cutAtCharacters(const QString& text, qsizetype limit) {
-    if (text.size() <= limit) return text;  // never more characters than UTF-16 units
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype count = 0; count < limit; ++count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) return text;
-        end = next;
-    }
-    return text.left(end);
 }
 
 }  // namespace
@@ -170,41 +144,7 @@ bool isImage(const QString& name, const std::optional<QString>& mimeType) {
         const QString mime = mimeType->toLower();
         return mime.startsWith("image/"_L1) && mime != "image/svg+xml"_L1;
     }
-    return pictureImages.contains(pathExtension(name));
-}
-
-QString tidyExtractedText(const QString& text) {
-    static const QRegularExpression blanks = caseless(u"[ \\t\\x{00A0}]+"_s);
-    static const QRegularExpression lineFeeds = caseless(u"\\n{3,}"_s);
-    QString tidy = text;
-    tidy.replace(blanks, u" "_s);
-    tidy.replace(lineFeeds, u"\n\n"_s);
-    return cutAtCharacters(tidy.trimmed(), maxExtractedCharacters);
-}
-
-ExtractedText extractText(const QByteArray& data, const QString& fileName) {
-    const QString ext = pathExtension(fileName);
-    QString text;
-    if (ext == "pdf"_L1) {
-        QByteArray bytes = data;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument document;
-        document.load(&buffer);
-        if (document.status() != QPdfDocument::Status::Ready) return {KnowledgeTextStatus::failed, {}};
-        QStringList pages;
-        for (int page = 0; page < document.pageCount(); ++page) pages.append(document.getAllText(page).text());
-        text = pages.join(u'\n');
-    } else if (textExtensions.contains(ext)) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        text = utf8(data);
-        if (utf8.hasError()) text = QString::fromLatin1(data);  // every byte is a Latin-1 character
-    } else {
-        return {KnowledgeTextStatus::unsupported, {}};
-    }
-    text = tidyExtractedText(text);
-    if (text.isEmpty()) return {KnowledgeTextStatus::empty, {}};
-    return {KnowledgeTextStatus::ok, text};
+    return pictureImages.contains(lowerPathExtension(name));
 }
 
 QList<Item> items(const QList<TaskAttachment>& attachments, const std::optional<JSONValue>& description,

@@ -13,6 +13,7 @@
 
 #include "foundation/enum_table.h"
 #include "foundation/json_value.h"
+#include "models/extracted_text.h"
 #include "models/knowledge_attachment.h"
 #include "models/task_attachment.h"
 #include "models/task_file_kind.h"
@@ -64,17 +65,6 @@ QString linkLabel(const QString& link);
 QString linkHost(const QString& link);
 // Whether the file is a picture that can be shown inline.
 bool isImage(const QString& name, const std::optional<QString>& mimeType);
-
-struct ExtractedText {
-    KnowledgeTextStatus status = KnowledgeTextStatus::empty;
-    QString text;
-    friend bool operator==(const ExtractedText&, const ExtractedText&) = default;
-};
-inline constexpr qsizetype maxExtractedCharacters = 300'000;
-// Plain text of a PDF or a text file, tidied; `unsupported` for other kinds of file.
-ExtractedText extractText(const QByteArray& data, const QString& fileName);
-// The tidying step on its own: runs of blanks become one space, three or more line feeds two.
-QString tidyExtractedText(const QString& text);
 
 }  // namespace TaskFiles
 

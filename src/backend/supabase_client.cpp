@@ -1,6 +1,8 @@
 #include "backend/supabase_client.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
 
 namespace velmora {
 
@@ -23,6 +25,18 @@ QString SupabaseClient::bearerToken() const {
 
 QCoro::Task<QString> AccessTokenProvider::freshAccessToken() {
     co_return accessToken();
+}
+
+std::optional<QUuid> SupabaseClient::signedInUserId() const {
+    const QString token = tokens_ ? tokens_->accessToken() : QString();
+    const QStringList parts = token.split(u'.');
+    if (token.isEmpty() || parts.size() != 3) return std::nullopt;
+    const auto payload = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(),
+                                                        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!payload) return std::nullopt;
+    const QUuid id = QUuid::fromString(QJsonDocument::fromJson(*payload).object().value(QStringLiteral("sub")).toString());
+    if (id.isNull()) return std::nullopt;
+    return id;
 }
 
 void SupabaseClient::authorize(HttpRequest& request) const {

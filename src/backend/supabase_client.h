@@ -4,11 +4,13 @@
 // beside these (auth() / realtime()).
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "backend/backend_config.h"
 #include "backend/functions_client.h"
@@ -48,6 +50,9 @@ public:
     void setAccessTokenProvider(std::shared_ptr<AccessTokenProvider> provider);
     // The session's access token, or the anonymous key while signed out.
     QString bearerToken() const;
+    // The user the token at hand was issued to, read from the token itself without a request;
+    // none while signed out (the anonymous key names no user).
+    std::optional<QUuid> signedInUserId() const;
     // Adds apikey and Authorization: Bearer to a request, with the token at hand.
     void authorize(HttpRequest& request) const;
     // The request authorised for sending: waits while an expired or nearly expired session is

@@ -72,6 +72,33 @@ QCoro::Task<void> runConcurrently(std::vector<CancellableTask> children, Cancell
     }
 }
 
+namespace {
+
+QCoro::Task<void> runKeepingFailure(CancellableTask child, CancellationToken token, std::shared_ptr<std::exception_ptr> failure) {
+    try {
+        co_await child(token);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
+
+}  // namespace
+
+QCoro::Task<void> runSideBySide(CancellableTask first, CancellableTask second, CancellationToken token) {
+    token.throwIfCancelled();
+    const auto secondToken = token.child();
+    auto firstFailure = std::make_shared<std::exception_ptr>();
+    auto secondFailure = std::make_shared<std::exception_ptr>();
+    QCoro::Task<void> firstRun = runKeepingFailure(std::move(first), token.child(), firstFailure);
+    QCoro::Task<void> secondRun = runKeepingFailure(std::move(second), secondToken, secondFailure);
+    co_await firstRun;
+    if (*firstFailure) secondToken.cancel();
+    co_await secondRun;
+    token.throwIfCancelled();
+    if (*firstFailure) std::rethrow_exception(*firstFailure);
+    if (*secondFailure) std::rethrow_exception(*secondFailure);
+}
+
 struct KeyedTask::Run {
     CancellationToken token;
     bool finished = false;

@@ -28,6 +28,11 @@ using CancellableTask = std::function<QCoro::Task<void>(CancellationToken)>;
 // into the caller's locals: they have all finished before this returns.
 QCoro::Task<void> runConcurrently(std::vector<CancellableTask> children, CancellationToken token = CancellationToken());
 
+// Runs two children at once where the first one's failure matters most: waits for the first;
+// when it failed, cancels the second, waits for it and rethrows the first's failure (even when
+// the second failed earlier); otherwise waits for the second and rethrows its failure, if any.
+QCoro::Task<void> runSideBySide(CancellableTask first, CancellableTask second, CancellationToken token = CancellationToken());
+
 // A task bound to a key, the way a view reloads when what it shows changes: start() with a new
 // key cancels the run in progress and starts the body with a fresh token; start() with the key
 // of the current run (running or finished) does nothing. cancel() (or destruction) cancels the

@@ -1,7 +1,14 @@
 #pragma once
 // The vocabulary of the coach's planning. Minutes of the day count from local midnight (0 to
-// 1439); lists of free time, calls and blocks are lists of intervals.
-#include <QtGlobal>
+// 1439); lists of free time, calls and blocks are lists of intervals. The repositories need the
+// state of a planning session row, the calendar the coach plans in and the clock-time texts
+// ahead of the coach itself.
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+#include "foundation/enum_table.h"
+#include "models/coach_texts.h"
 
 namespace velmora {
 
@@ -15,6 +22,23 @@ struct Interval {
     friend bool operator==(const Interval&, const Interval&) = default;
 };
 
+// Asked, put off, planned, turned down. Strict: any other text fails to decode.
+enum class SessionStatus { shown, snoozed, planned, dismissed };
 }  // namespace CoachPlan
+
+template <>
+struct EnumTable<CoachPlan::SessionStatus> {
+    static constexpr std::array values{EnumCase{CoachPlan::SessionStatus::shown, "shown"},
+                                       EnumCase{CoachPlan::SessionStatus::snoozed, "snoozed"},
+                                       EnumCase{CoachPlan::SessionStatus::planned, "planned"},
+                                       EnumCase{CoachPlan::SessionStatus::dismissed, "dismissed"}};
+};
+
+// The system's time zone when the coach first asked for it; a later change of zone while the
+// app runs does not reach it, so one planning conversation never straddles two zones.
+const QTimeZone& planningCalendar();
+
+// Hour × 60 + minute of the instant in the zone.
+int minutesOfDay(const QDateTime& instant, const QTimeZone& zone);
 
 }  // namespace velmora

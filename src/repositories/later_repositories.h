@@ -4,24 +4,74 @@
 
 namespace velmora {
 
-class ProjectRepositoring {
-public:
-    virtual ~ProjectRepositoring() = default;
-};
-
 class CalendarRepositoring {
 public:
     virtual ~CalendarRepositoring() = default;
 };
 
-class NotificationRepositoring {
+class AreaRepositoring {
 public:
-    virtual ~NotificationRepositoring() = default;
+    virtual ~AreaRepositoring() = default;
 };
 
 class IntegrationsRepositoring {
 public:
     virtual ~IntegrationsRepositoring() = default;
+};
+
+class GmailRepositoring {
+public:
+    virtual ~GmailRepositoring() = default;
+};
+
+class ApiTokenRepositoring {
+public:
+    virtual ~ApiTokenRepositoring() = default;
+};
+
+class GamificationRepositoring {
+public:
+    virtual ~GamificationRepositoring() = default;
+};
+
+class ContactsRepositoring {
+public:
+    virtual ~ContactsRepositoring() = default;
+};
+
+class AiMemberRepositoring {
+public:
+    virtual ~AiMemberRepositoring() = default;
+};
+
+class AiRunRepositoring {
+public:
+    virtual ~AiRunRepositoring() = default;
+};
+
+class AiLearningRepositoring {
+public:
+    virtual ~AiLearningRepositoring() = default;
+};
+
+class AiChatRepositoring {
+public:
+    virtual ~AiChatRepositoring() = default;
+};
+
+class ConnectionRepositoring {
+public:
+    virtual ~ConnectionRepositoring() = default;
+};
+
+class AutomationRepositoring {
+public:
+    virtual ~AutomationRepositoring() = default;
+};
+
+class FileSearchRepositoring {
+public:
+    virtual ~FileSearchRepositoring() = default;
 };
 
 }  // namespace velmora

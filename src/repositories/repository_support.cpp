@@ -1,5 +1,10 @@
 #include "repositories/repository_support.h"
 
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <cctype>
+
 #include "backend/supabase_client.h"
 #include "foundation/notification_center.h"
 #include "stores/local_writes.h"
@@ -25,6 +30,39 @@ void postTaskChanged(const QUuid& taskId) {
 }
 
 void countLocalWrite() { LocalWrites::shared().countChange(); }
+
+namespace {
+
+// The text with every %XX decoded, or none when an escape is malformed or the bytes are not
+// UTF-8.
+std::optional<QString> percentDecoded(const QString& text) {
+    const QByteArray raw = text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '%') {
+            bytes += raw[i];
+            continue;
+        }
+        if (i + 2 >= raw.size() || !isxdigit(uchar(raw[i + 1])) || !isxdigit(uchar(raw[i + 2]))) return std::nullopt;
+        bytes += char(QByteArray(raw.constData() + i + 1, 2).toInt(nullptr, 16));
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return decoded;
+}
+
+}  // namespace
+
+std::optional<QString> attachmentObjectPath(const QString& fileUrl) {
+    const qsizetype at = fileUrl.indexOf(publicAttachmentsPrefix);
+    if (at < 0) return std::nullopt;
+    const QStringList pieces = fileUrl.mid(at + publicAttachmentsPrefix.size()).split(u'?', Qt::SkipEmptyParts);
+    if (pieces.isEmpty()) return std::nullopt;
+    return percentDecoded(pieces.first()).value_or(pieces.first());
+}
 
 QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QString column, QUuid id) {
     co_await client.from(table).delete_().eq(column, id).returning(PostgrestBuilder::Returning::representation).execute();

@@ -55,6 +55,13 @@ QCoro::Task<std::optional<T>> firstRow(PostgrestBuilder query) {
     co_return rows.first();
 }
 
+// Where a public address of the "attachments" bucket names its object.
+inline const QString publicAttachmentsPrefix = QStringLiteral("/storage/v1/object/public/attachments/");
+// The object path in the "attachments" bucket that a file's address names: the text after the
+// first public prefix up to any "?", its percent escapes decoded (kept as written when they are
+// not valid). None for an address elsewhere, or one that names no path.
+std::optional<QString> attachmentObjectPath(const QString& fileUrl);
+
 // Deletes the rows whose column holds the id, asking for them back without reading them.
 QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QString column, QUuid id);
 

@@ -1,5 +1,4 @@
 // The task detail repository's "waits for" links, files and links, and task origins.
-#include <QStringDecoder>
 #include <QStringList>
 
 #include "backend/app_error.h"
@@ -22,28 +21,6 @@ const QString dependentColumns = u"*, dependent:tasks!task_id(id, title, status)
 const QString linkColumns =
     u"*, blocked_by:tasks!blocked_by_task_id(id, title, status), dependent:tasks!task_id(id, title, status)"_s;
 const QString attachmentsBucket = u"attachments"_s;
-const QString publicAttachmentsPrefix = u"/storage/v1/object/public/attachments/"_s;
-
-// The text with every %XX decoded, or none when an escape is malformed or the bytes are not
-// UTF-8.
-std::optional<QString> percentDecoded(const QString& text) {
-    const QByteArray raw = text.toUtf8();
-    QByteArray bytes;
-    bytes.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '%') {
-            bytes += raw[i];
-            continue;
-        }
-        if (i + 2 >= raw.size() || !isxdigit(uchar(raw[i + 1])) || !isxdigit(uchar(raw[i + 2]))) return std::nullopt;
-        bytes += char(QByteArray(raw.constData() + i + 1, 2).toInt(nullptr, 16));
-        i += 2;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString decoded = decoder.decode(bytes);
-    if (decoder.hasError()) return std::nullopt;
-    return decoded;
-}
 
 }  // namespace
 
@@ -201,11 +178,7 @@ QCoro::Task<TaskAttachment> SupabaseTaskDetailRepository::addLink(QUuid taskId, 
 }
 
 std::optional<QString> SupabaseTaskDetailRepository::storedObjectPath(const QString& fileUrl) {
-    const qsizetype at = fileUrl.indexOf(publicAttachmentsPrefix);
-    if (at < 0) return std::nullopt;
-    const QStringList pieces = fileUrl.mid(at + publicAttachmentsPrefix.size()).split(u'?', Qt::SkipEmptyParts);
-    if (pieces.isEmpty()) return std::nullopt;
-    return percentDecoded(pieces.first()).value_or(pieces.first());
+    return attachmentObjectPath(fileUrl);
 }
 
 QCoro::Task<void> SupabaseTaskDetailRepository::deleteAttachment(TaskAttachment attachment) {

@@ -140,7 +140,7 @@ TEST_F(SignedInStore, OfflineSignOutStillSignsOutAndWipesCaches) {
     QFile cached(QDir(harness.snapshots.directory()).filePath(u"today.json"_s));
     ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
     cached.close();
-    test::run(harness.workspaces.reset(kUser));
+    harness.workspaces.reset(kUser);
 
     harness.recording.transport->enqueueFailure(TransportError(TransportError::Kind::other, u"offline"_s));
     test::run(harness.store->signOut());

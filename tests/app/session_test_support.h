@@ -53,7 +53,7 @@ struct SessionHarness {
     testing::RecordingSearchIndex sink;
     SpotlightIndex spotlight{sink};
     SnapshotCache snapshots{dir.filePath(u"Snapshots"_qs)};
-    MyWorkspaces workspaces;
+    MyWorkspaces workspaces{&snapshots};
     AuthClient::OAuthLauncher webSignIn;
     std::unique_ptr<SessionStore> store;
 

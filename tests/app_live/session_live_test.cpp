@@ -62,7 +62,7 @@ struct LiveSession : ::testing::Test {
     testing::RecordingSearchIndex sink;
     SpotlightIndex spotlight{sink};
     SnapshotCache snapshots{dir.filePath(u"Snapshots"_s)};
-    MyWorkspaces workspaces;
+    MyWorkspaces workspaces{&snapshots};
     std::unique_ptr<SessionStore> store;
     test::BackendUser user;
 
@@ -126,7 +126,7 @@ TEST_F(LiveSession, EventsSignInRefreshRestartAndSignOut) {
     QFile cached(QDir(snapshots.directory()).filePath(u"board.json"_s));
     ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
     cached.close();
-    test::finish(workspaces.reset(userId()));
+    workspaces.reset(userId());
     test::finish(store->signOut());
     EXPECT_EQ(store->phase(), SessionStore::Phase::signedOut());
     EXPECT_FALSE(store->profile());

@@ -22,7 +22,8 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // One row of a workspace and who of the workspace may do what with it, as letters: M(ember),
-// A(dmin), O(wner). Nobody outside the workspace and no anonymous caller may do anything.
+// A(dmin), O(wner). Nobody outside the workspace and no anonymous caller may do anything, except
+// that X lets anyone signed in read a row that belongs to no workspace.
 //   row:      the row, in JSON. {<table>} stands for the id of that table's row in the same
 //             workspace, {new:<table>} for a fresh row of that table, {owner}, {admin}, {member}
 //             and {ai} for the workspace's people (profile ids). Its key columns name it.
@@ -52,7 +53,7 @@ const std::vector<TableAccess>& tables() {
          "MAO"},
         {"invitations",
          R"({"workspace_id":"{workspaces}","email":"guest@example.test","role":"member","invited_by":"{owner}","status":"approved"})",
-         nullptr, R"({"email":"other@example.test"})", "MAO", "AO", "AO", "AO"},
+         nullptr, R"({"email":"other@example.test"})", "MAO", "O", "AO", "AO"},  // it names the owner as its sender
         // Projects and templates.
         {"project_areas", R"({"workspace_id":"{workspaces}","name":"Area","owner_id":"{member}"})", nullptr,
          R"({"name":"Renamed"})", "MAO", "MAO", "MAO", "MAO"},
@@ -132,8 +133,6 @@ const std::vector<TableAccess>& tables() {
          nullptr, R"({"status":"cancelled"})", "MAO", "", "", ""},
         {"booking_attendees", R"({"booking_id":"{bookings}","user_id":"{member}"})", nullptr,
          R"({"user_id":"{member}"})", "MAO", "", "", ""},
-        {"meeting_recordings", R"({"workspace_id":"{workspaces}","created_by":"{member}","title":"Meeting"})", nullptr,
-         R"({"title":"Renamed"})", "MAO", "", "", ""},
         // Notifications: the owner writes one to the member, in the owner's own name.
         {"notifications",
          R"({"user_id":"{member}","actor_id":"{owner}","workspace_id":"{workspaces}","type":"comment","title":"Hi","task_id":"{tasks}","project_id":"{projects}"})",
@@ -150,6 +149,11 @@ const std::vector<TableAccess>& tables() {
         {"ai_runs",
          R"({"workspace_id":"{workspaces}","task_id":"{tasks}","ai_member_id":"{ai_members}","requested_by":"{member}"})",
          nullptr, R"({"status":"running"})", "MAO", "", "", ""},
+        {"ai_run_feedback",
+         R"({"run_id":"{ai_runs}","workspace_id":"{workspaces}","ai_member_id":"{ai_members}","task_id":"{tasks}","author_id":"{member}","verdict":"good"})",
+         nullptr, R"({"comment":"Changed"})", "MAO", "", "", ""},
+        {"ai_role_presets", R"({"role_title":"Tester","sample_tasks":["Try it"]})", nullptr, R"({"blurb":"Changed"})",
+         "XMAO", "", "", ""},
         // Team chat is written through its procedures.
         {"team_chat_sections", R"({"workspace_id":"{workspaces}","name":"Section"})", nullptr, R"({"name":"Renamed"})",
          "MAO", "", "", ""},
@@ -184,6 +188,14 @@ const std::vector<TableAccess>& tables() {
         {"knowledge_attachments",
          R"({"entry_id":"{knowledge_entries}","file_name":"a.txt","file_url":"knowledge/a.txt","uploaded_by":"{member}"})",
          nullptr, R"({"file_name":"b.txt"})", "MAO", "MAO", "MAO", "MAO"},
+        // Recorded calls come from the notetaker; what the app changes goes through "meeting-bot".
+        {"meeting_recordings", R"({"workspace_id":"{workspaces}","created_by":"{member}","title":"Meeting"})", nullptr,
+         R"({"title":"Renamed"})", "MAO", "", "", ""},
+        {"meeting_extracted_tasks",
+         R"({"recording_id":"{meeting_recordings}","title":"Follow up","suggested_assignee_id":"{member}","created_task_id":"{tasks}"})",
+         nullptr, R"({"title":"Changed"})", "MAO", "", "", ""},
+        {"recording_projects", R"({"recording_id":"{meeting_recordings}","project_id":"{projects}","attached_by":"{member}"})",
+         nullptr, R"({"attached_by":"{owner}"})", "MAO", "", "", ""},
         // A person's own records.
         {"seen_hints", R"({"user_id":"{member}","hint":"welcome"})", nullptr, R"({"seen_at":"2030-01-01T00:00:00Z"})",
          "M", "", "", ""},
@@ -195,6 +207,14 @@ const std::vector<TableAccess>& tables() {
         {"planning_sessions", R"({"user_id":"{member}","kind":"day","period_start":"2030-01-07"})", nullptr,
          R"({"status":"done"})", "M", "M", "M", "M"},
         {"planning_prefs", R"({"user_id":"{member}"})", nullptr, R"({"week_day":2})", "M", "M", "M", "M"},
+        {"plan_results_seen", R"({"user_id":"{member}","day":"2030-01-07","outcome":"held"})", nullptr,
+         R"({"outcome":"slipped"})", "M", "", "", ""},
+        // Referrals are recorded by the backend; a person reads their own code and referrals.
+        {"referral_codes", R"({"user_id":"{member}","code":"{member}"})", nullptr, R"({"code":"{owner}"})", "M", "", "",
+         ""},
+        {"referrals",
+         R"({"referrer_id":"{member}","referred_user_id":"{admin}","referred_email":"friend@example.test","status":"converted","reward_cents":500})",
+         nullptr, R"({"reward_cents":900})", "M", "", "", ""},
     };
     return list;
 }
@@ -327,7 +347,7 @@ private:
 
 struct Actor {
     const char* name;
-    char letter;  // as in TableAccess; 'X' and '-' are never allowed
+    char letter;  // as in TableAccess; '-' is never allowed
     QString token;
 };
 

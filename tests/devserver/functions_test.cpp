@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
 
@@ -62,4 +63,47 @@ TEST(FunctionsService, DiagnosticStreamAnswersServerSentEvents) {
     EXPECT_TRUE(r.headers.value("content-type").startsWith("text/event-stream"));
     EXPECT_EQ(r.body, "data: {\"delta\":\"Hel\"}\n\ndata: {\"delta\":\"lo\"}\n\ndata: [DONE]\n\n");
     EXPECT_EQ(httpCall("POST", u"/functions/v1/devserver-echo-stream"_s, {}, "{}").status, 401);
+}
+
+TEST(FunctionsService, FunctionsOfOutsideServicesSayWhatIsMissing) {
+    const TestUser ann = signUpUser();
+    struct Case {
+        const char* name;
+        QString function;
+        QByteArray body;
+        QString bearer;
+        int status;
+        QString error;  // empty: no "error" member expected
+    };
+    const QString anon = BackendEnv::get().anonKey;
+    const std::vector<Case> cases{
+        {"the notetaker cannot join a call locally", u"meeting-bot"_s,
+         R"({"action":"schedule-bot","workspace_id":"x","meeting_url":"https://meet.example/a"})", ann.accessToken, 503,
+         u"The notetaker is not available on the local backend."_s},
+        {"an action no handler knows", u"meeting-bot"_s, R"({"action":"make-coffee"})", ann.accessToken, 400,
+         u"Unknown action: make-coffee"_s},
+        {"a recording the caller cannot see", u"meeting-bot"_s,
+         R"({"action":"get-recording","recording_id":"11111111-0000-4000-8000-000000000001"})", ann.accessToken, 404,
+         u"Recording not found."_s},
+        {"a malformed id", u"meeting-bot"_s, R"({"action":"review-call","recording_id":"nope"})", ann.accessToken, 400, {}},
+        {"no calls yet", u"meeting-bot"_s, R"({"action":"list-pending-tasks"})", ann.accessToken, 200, {}},
+        {"anonymous notetaker", u"meeting-bot"_s, R"({"action":"list-all-recordings"})", anon, 401, {}},
+        {"Notion lists are empty", u"notion"_s, R"({"action":"list-watched"})", ann.accessToken, 200, {}},
+        {"Notion cannot connect locally", u"notion"_s, R"({"action":"sync-now","id":"x"})", ann.accessToken, 503,
+         u"Notion is not connected on the local backend."_s},
+        {"no AI locally", u"smart-schedule"_s, R"({"action":"plan-answers"})", ann.accessToken, 503,
+         u"AI is not configured on the local backend."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply r = httpCall("POST", u"/functions/v1/"_s + c.function, apiHeaders(c.bearer), c.body);
+        EXPECT_EQ(r.status, c.status) << r.body.constData();
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(r.object().value(u"error"_s).toString(), c.error);
+        }
+    }
+    EXPECT_EQ(httpCall("POST", u"/functions/v1/notion"_s, apiHeaders(ann.accessToken), R"({"action":"list-connections"})").object(),
+              (QJsonObject{{u"connections"_s, QJsonArray()}}));
+    EXPECT_EQ(httpCall("POST", u"/functions/v1/meeting-bot"_s, apiHeaders(ann.accessToken), R"({"action":"list-all-recordings"})").object(),
+              (QJsonObject{{u"recordings"_s, QJsonArray()}}));
 }

@@ -211,6 +211,47 @@ TEST(RunConcurrently, FirstFailureCancelsSiblingsAndIsRethrown) {
     }
 }
 
+TEST(RunSideBySide, TheFirstChildsFailureWinsWhicheverFailsFirst) {
+    struct Case {
+        const char* name;
+        Child first;
+        Child second;
+        const char* expectMessage;  // empty: success
+        std::vector<int> expectCompleted;
+    };
+    const std::vector<Case> cases = {
+        {"both succeed, at once", {30ms, false}, {20ms, false}, "", {1, 0}},
+        {"the second fails first, the first later: the first's failure", {60ms, true}, {10ms, true}, "child 0 failed", {}},
+        {"the first fails: the second is cancelled", {10ms, true}, {100ms, false}, "child 0 failed", {}},
+        {"only the second fails", {10ms, false}, {20ms, true}, "child 1 failed", {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestClock clock;
+        std::vector<int> completed;
+        std::optional<std::string> message;
+        CancellableTask first = [&](CancellationToken t) { return child(clock, c.first, 0, completed, t); };
+        CancellableTask second = [&](CancellationToken t) { return child(clock, c.second, 1, completed, t); };
+        auto body = [&]() -> QCoro::Task<void> {
+            try {
+                co_await runSideBySide(std::move(first), std::move(second));
+                message = "";
+            } catch (const std::exception& e) {
+                message = e.what();
+            }
+        };
+        auto task = body();
+        clock.advance(15ms);
+        test::drain();  // a cancelled sleeper resumes from the event loop
+        clock.advance(200ms);
+        test::drain();
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(*message, c.expectMessage);
+        EXPECT_EQ(completed, c.expectCompleted);
+        EXPECT_EQ(clock.sleeperCount(), 0);
+    }
+}
+
 TEST(KeyedTask, KeyChangeCancelsThePreviousRunSoItNeverApplies) {
     TestClock clock;
     QStringList applied;

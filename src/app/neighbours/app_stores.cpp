@@ -32,7 +32,7 @@ QCoro::Task<void> WorkspaceStore::load() {
     isLoading_ = true;
     emit isLoadingChanged();
     try {
-        const QList<Workspace> list = co_await repository_->fetchWorkspaces();
+        const QList<Workspace> list = co_await repository_->fetchMyWorkspaces();
         if (!self) co_return;
         errorMessage_.reset();
         setWorkspaces(list);

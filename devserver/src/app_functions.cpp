@@ -1,0 +1,87 @@
+#include "app_functions.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "functions_service.h"
+
+namespace velmora::devserver {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+HttpResponse functionError(int status, const QString& text) {
+    return HttpResponse::json(status, QJsonObject{{u"error"_s, text}});
+}
+
+int statusFor(const QString& sqlState) {
+    if (sqlState == u"42501"_s) return 403;
+    if (sqlState == u"P0002"_s) return 404;
+    if (sqlState.startsWith(u"22"_s) || sqlState.startsWith(u"23"_s)) return 400;
+    return 500;
+}
+
+// Runs `function(body)` inside a transaction as the caller; the answer is its JSON. `function`
+// comes from a fixed list, never from the request.
+HttpResponse callAsCaller(ServerContext& context, const RequestRole& role, const QString& function, const QJsonObject& body) {
+    try {
+        const SqlResult result = context.database.transactionAs(role, [&](Database& db) {
+            return db.exec(u"select %1($1::jsonb)"_s.arg(function), {QJsonDocument(body).toJson(QJsonDocument::Compact)});
+        });
+        return HttpResponse::rawJson(200, result.value(0, 0).value_or("null"));
+    } catch (const SqlError& e) {
+        return functionError(statusFor(e.sqlState), e.message);
+    }
+}
+
+// The notetaker's actions that only read and write rows, by their SQL function.
+const QHash<QString, QString>& meetingBotRowActions() {
+    static const QHash<QString, QString> actions{
+        {u"list-all-recordings"_s, u"meeting_bot.list_all_recordings"_s},
+        {u"get-recording"_s, u"meeting_bot.get_recording"_s},
+        {u"review-call"_s, u"meeting_bot.review_call"_s},
+        {u"delete-recording"_s, u"meeting_bot.delete_recording"_s},
+        {u"list-recording-projects"_s, u"meeting_bot.list_recording_projects"_s},
+        {u"attach-recording-project"_s, u"meeting_bot.attach_recording_project"_s},
+        {u"detach-recording-project"_s, u"meeting_bot.detach_recording_project"_s},
+        {u"list-call-loose-tasks"_s, u"meeting_bot.list_call_loose_tasks"_s},
+        {u"move-call-tasks"_s, u"meeting_bot.move_call_tasks"_s},
+        {u"list-project-recordings"_s, u"meeting_bot.list_project_recordings"_s},
+        {u"list-pending-tasks"_s, u"meeting_bot.list_pending_tasks"_s},
+        {u"reject-task"_s, u"meeting_bot.reject_task"_s},
+        {u"accept-task"_s, u"meeting_bot.accept_task"_s},
+        {u"create-call-task"_s, u"meeting_bot.create_call_task"_s},
+    };
+    return actions;
+}
+
+}  // namespace
+
+void addAppFunctions(FunctionsService& functions, ServerContext& context) {
+    functions.add(u"meeting-bot"_s, [&context](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
+        if (role.role == u"anon"_s) return functionError(401, u"Sign in to use the notetaker"_s);
+        const QString action = body.value(u"action"_s).toString();
+        if (action == u"schedule-bot"_s) return functionError(503, u"The notetaker is not available on the local backend."_s);
+        const auto function = meetingBotRowActions().constFind(action);
+        if (function == meetingBotRowActions().constEnd()) return functionError(400, u"Unknown action: "_s + action);
+        return callAsCaller(context, role, *function, body);
+    });
+
+    // No Notion account can be connected locally: the lists are truthfully empty.
+    functions.add(u"notion"_s, [](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
+        if (role.role == u"anon"_s) return functionError(401, u"Sign in to use Notion"_s);
+        const QString action = body.value(u"action"_s).toString();
+        if (action == u"list-connections"_s) return HttpResponse::json(200, QJsonObject{{u"connections"_s, QJsonArray()}});
+        if (action == u"list-watched"_s) return HttpResponse::json(200, QJsonObject{{u"watched"_s, QJsonArray()}});
+        return functionError(503, u"Notion is not connected on the local backend."_s);
+    });
+
+    functions.add(u"smart-schedule"_s, [](const HttpRequest&, const RequestRole&, const QJsonObject&) {
+        return functionError(503, u"AI is not configured on the local backend."_s);
+    });
+}
+
+}  // namespace velmora::devserver
