@@ -10,12 +10,13 @@
 
 namespace velmora::devserver {
 
-void registerServices(Server& server, ServerContext& context) {
+RealtimeService* registerServices(Server& server, ServerContext& context) {
     server.addService(std::make_unique<AuthService>(context));
     server.addService(std::make_unique<StorageService>(context));
     server.addService(std::make_unique<FunctionsService>(context));
     auto* realtime = new RealtimeService(context, &server);
     realtime->attach(server);
+    return realtime;
 }
 
 }  // namespace velmora::devserver
