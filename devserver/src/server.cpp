@@ -40,8 +40,9 @@ QByteArray serialize(const HttpResponse& response, bool head, bool keepAlive) {
         out += name + ": " + value + "\r\n";
     }
     if (!hasType && !response.body.isEmpty()) out += "Content-Type: application/json; charset=utf-8\r\n";
+    // HEAD answers say 0: clients that send HEAD as a custom verb would wait for the bytes.
     if (response.status != 204 && response.status != 304)
-        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        out += "Content-Length: " + QByteArray::number(head ? 0 : response.body.size()) + "\r\n";
     if (!keepAlive) out += "Connection: close\r\n";
     out += "\r\n";
     if (!head && response.status != 204 && response.status != 304) out += response.body;
@@ -147,9 +148,15 @@ private:
         const QByteArray peeked = socket_->peek(limits.maxHeadBytes + 4);
         const auto end = headEnd(peeked);
         if (!end) {
-            if (peeked.size() > limits.maxHeadBytes)
-                refuse(nullptr, {431, u"header_fields_too_large"_s,
-                                 u"The request head is larger than %1 bytes"_s.arg(limits.maxHeadBytes)});
+            if (peeked.size() <= limits.maxHeadBytes) return false;
+            // A request line that alone fills the allowance is an address too long.
+            const qsizetype lineEnd = peeked.indexOf("\r\n");
+            const QByteArray target = peeked.left(lineEnd < 0 ? peeked.size() : lineEnd).split(' ').value(1);
+            refuse(server_.route(QString::fromUtf8(target.split('?').first())),
+                   lineEnd < 0 ? HeadRefusal{414, u"uri_too_long"_s,
+                                             u"The request line is longer than %1 bytes"_s.arg(limits.maxHeadBytes)}
+                               : HeadRefusal{431, u"header_fields_too_large"_s,
+                                             u"The request head is larger than %1 bytes"_s.arg(limits.maxHeadBytes)});
             return false;
         }
         auto parsed = parseHead(peeked.left(*end), limits);
