@@ -30,7 +30,7 @@ begin
   loop
     target := to_regclass(format('%I.%I', tbl.schema_name, tbl.table_name));
     continue when target is null;
-    select string_agg(format('t.%1$I is not distinct from (jsonb_populate_record(null::%2$s, x -> ''r'')).%1$I',
+    select string_agg(format('t.%1$I = (jsonb_populate_record(null::%2$s, x -> ''r'')).%1$I',
                              a.attname, target), ' and ')
       into condition
       from pg_index i

@@ -149,6 +149,12 @@ void Cluster::start() {
     QFile::setPermissions(socketDir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (pgUser) chownTree(socketDir_, *pgUser);
 
+    if (outside && QFileInfo::exists(pgData_) && QFileInfo(link).symLinkTarget() != pgData_) {
+        // The data folder this cluster served was removed, and its link with it: a new data folder
+        // of the same name starts afresh.
+        stopLeftover("immediate");
+        QDir(pgData_).removeRecursively();
+    }
     if (outside) {
         // The cluster folder names its data folder, so a later start can tell it was left behind.
         QDir().mkpath(QFileInfo(pgData_).path());

@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
 
         Cluster cluster(dataDir);
         // The pool, the realtime lane and listener, this start-up connection, and some to spare.
-        cluster.setMaxConnections(poolSize + 20);
+        cluster.setMaxConnections(poolSize + RealtimeService::kLaneConnections + 16);
         cluster.start();
         Database database;
         database.open(cluster.conninfo());

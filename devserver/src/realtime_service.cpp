@@ -7,8 +7,10 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <variant>
 
 #include "database_pool.h"
@@ -187,6 +189,7 @@ struct RealtimeService::Batch {
     std::vector<Change> changes;
     std::vector<std::vector<Delivery>> deliveries;  // per change
     QList<RequestRole> identities;
+    std::mutex mutex;      // guards visible while the lane's connections answer
     QSet<qint64> visible;  // identity * changes + change
     bool failed = false;
 };
@@ -207,7 +210,7 @@ void RealtimeService::attach(Server& server) {
     listener_->open(context_.database.conninfo());
     // Changes captured while no server was listening have no subscribers left to receive them.
     listener_->exec(u"delete from realtime.changes"_s);
-    lane_ = std::make_unique<DatabasePool>(context_.database.conninfo(), 1);
+    lane_ = std::make_unique<DatabasePool>(context_.database.conninfo(), kLaneConnections);
     lane_->start();
     listener_->listen(kChangesChannel, [this](const QString& payload) { onChangeNotified(payload); });
     server.setWebSocketHandler(QString::fromLatin1(kPath),
@@ -684,8 +687,8 @@ void RealtimeService::broadcastPresenceDiff(const QString& topic, const QJsonObj
     }
 }
 
-const RealtimeService::TableFacts& RealtimeService::tableFacts(Database& db, const QString& schema,
-                                                               const QString& table) {
+RealtimeService::TableFacts RealtimeService::tableFacts(Database& db, const QString& schema, const QString& table) {
+    std::lock_guard lock(tableCacheMutex_);
     if (tableCacheGeneration_ != context_.database.schemaGeneration()) {
         tableCache_.clear();
         tableCacheGeneration_ = context_.database.schemaGeneration();
@@ -763,7 +766,7 @@ order by u.position)"_s,
         change.table = r.text(i, 2);
         change.record = jsonObjectFrom(r.value(i, 3));
         change.oldRecord = jsonObjectFrom(r.value(i, 4));
-        const TableFacts& facts = tableFacts(db, change.schema, change.table);
+        const TableFacts facts = tableFacts(db, change.schema, change.table);
         QJsonObject data{{u"schema"_s, change.schema},
                          {u"table"_s, change.table},
                          {u"commit_timestamp"_s, r.text(i, 5)},
@@ -832,38 +835,53 @@ void RealtimeService::authorizeBatch(const std::shared_ptr<Batch>& batch) {
         deliverBatch(batch);
         return;
     }
-    QJsonArray changes, identities;
+    QJsonArray changes;
     for (const Change& change : batch->changes)
         changes.append(QJsonObject{{u"type"_s, change.type},
                                    {u"schema"_s, change.schema},
                                    {u"table"_s, change.table},
                                    {u"record"_s, change.record},
                                    {u"old_record"_s, change.oldRecord}});
-    for (const RequestRole& role : std::as_const(batch->identities))
-        identities.append(QJsonObject{{u"role"_s, role.role}, {u"claims"_s, role.claims}});
-    const auto next = [this, batch] {
-        QMetaObject::invokeMethod(this, [this, batch] { deliverBatch(batch); }, Qt::QueuedConnection);
-    };
+    const QByteArray changesText = QJsonDocument(changes).toJson(QJsonDocument::Compact);
+    // Each caller identity costs its own lookups under its own policies: the identities are
+    // shared out among the lane's connections, and the batch goes out once all have answered.
+    const int identities = int(batch->identities.size());
+    const int parts = std::clamp(identities / kIdentitiesPerCheck, 1, lane_->size());
+    const int perPart = (identities + parts - 1) / parts;
+    auto remaining = std::make_shared<std::atomic<int>>((identities + perPart - 1) / perPart);
     const qint64 count = qint64(batch->changes.size());
-    lane_->post(
-        [batch, next, count, changes = QJsonDocument(changes).toJson(QJsonDocument::Compact),
-         identities = QJsonDocument(identities).toJson(QJsonDocument::Compact)] {
-            try {
-                const SqlResult r = DatabasePool::current().exec(
-                    u"select identity, change from realtime.visible_changes($1::jsonb, $2::jsonb)"_s,
-                    {changes, identities});
-                for (int i = 0; i < r.rowCount(); ++i)
-                    batch->visible.insert(r.text(i, 0).toLongLong() * count + r.text(i, 1).toLongLong());
-            } catch (const SqlError& e) {
-                // Nobody but the service role reads a change whose check failed.
-                std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
-            }
-            next();
-        },
-        [next] { next(); });
+    const auto partDone = [this, batch, remaining] {
+        if (--*remaining == 0)
+            QMetaObject::invokeMethod(this, [this, batch] { deliverBatch(batch); }, Qt::QueuedConnection);
+    };
+    for (int first = 0; first < identities; first += perPart) {
+        QJsonArray part;
+        for (int i = first; i < std::min(identities, first + perPart); ++i)
+            part.append(QJsonObject{{u"role"_s, batch->identities[i].role}, {u"claims"_s, batch->identities[i].claims}});
+        lane_->post(
+            [batch, partDone, count, first, changesText, part = QJsonDocument(part).toJson(QJsonDocument::Compact)] {
+                try {
+                    const SqlResult r = DatabasePool::current().exec(
+                        u"select identity, change from realtime.visible_changes($1::jsonb, $2::jsonb)"_s,
+                        {changesText, part});
+                    std::lock_guard lock(batch->mutex);
+                    for (int i = 0; i < r.rowCount(); ++i)
+                        batch->visible.insert((first + r.text(i, 0).toLongLong()) * count + r.text(i, 1).toLongLong());
+                } catch (const SqlError& e) {
+                    // Nobody but the service role reads a change whose check failed.
+                    std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
+                }
+                partDone();
+            },
+            partDone);
+    }
 }
 
 void RealtimeService::deliverBatch(const std::shared_ptr<Batch>& batch) {
+    // The next batch is fetched and checked while this one is sent; it is matched and sent only
+    // after this one, as its answers come back through the event loop.
+    batchRunning_ = false;
+    startBatch();
     const qint64 count = qint64(batch->changes.size());
     for (size_t c = 0; c < batch->changes.size(); ++c) {
         const QByteArray& data = batch->changes[c].data;
@@ -879,7 +897,6 @@ void RealtimeService::deliverBatch(const std::shared_ptr<Batch>& batch) {
                      QJsonValue(), delivery.joinRef);
         }
     }
-    endBatch();
 }
 
 void RealtimeService::endBatch() {

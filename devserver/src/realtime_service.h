@@ -68,6 +68,10 @@ public:
     // Bytes a socket may have waiting to be sent; past this it is closed (its client
     // resubscribes and reloads).
     static constexpr qint64 kMaxQueuedBytes = 8 * 1024 * 1024;
+    // Connections of the change lane, which share out a batch's access checks.
+    static constexpr int kLaneConnections = 8;
+    // Caller identities one connection checks at least, before the lane shares them out.
+    static constexpr int kIdentitiesPerCheck = 8;
     // Messages a socket may send while its join is being checked.
     static constexpr int kMaxPendingMessages = 256;
 
@@ -116,7 +120,7 @@ private:
     void endBatch();
     // On the lane: the captured changes by id, in the order given, removed from the table.
     std::vector<Change> fetchChanges(const QList<qint64>& ids);
-    const TableFacts& tableFacts(Database& db, const QString& schema, const QString& table);
+    TableFacts tableFacts(Database& db, const QString& schema, const QString& table);
 
     void send(Connection& connection, const QString& topic, const QString& event, const QJsonValue& payload,
               const QJsonValue& ref, const QJsonValue& joinRef);
@@ -138,10 +142,11 @@ private:
     bool closing_ = false;
 
     std::unique_ptr<Database> listener_;     // LISTEN for captured changes (event loop)
-    std::unique_ptr<DatabasePool> lane_;     // one connection: changes, in order
+    std::unique_ptr<DatabasePool> lane_;     // changes, one batch at a time
     QList<qint64> pendingChanges_;           // notified, not yet fetched
     bool batchRunning_ = false;
-    QHash<QString, TableFacts> tableCache_;  // the lane's alone
+    std::mutex tableCacheMutex_;             // the lane's connections read the cache
+    QHash<QString, TableFacts> tableCache_;
     quint64 tableCacheGeneration_ = 0;
 };
 
