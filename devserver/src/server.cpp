@@ -438,6 +438,17 @@ void Server::onNewWebSocket() {
         socket->setMaxAllowedIncomingFrameSize(kMaxWebSocketFrameBytes);
         socket->setMaxAllowedIncomingMessageSize(kMaxWebSocketFrameBytes);
         socket->setReadBufferSize(kReadAheadBytes);
+        // A message sent in many small frames is bounded as a whole too.
+        auto pending = std::make_shared<qint64>(0);
+        const auto counted = [socket, pending](qint64 size, bool last) {
+            *pending = last ? 0 : *pending + size;
+            if (*pending > kMaxWebSocketFrameBytes)
+                socket->close(QWebSocketProtocol::CloseCodeTooMuchData, u"message too large"_s);
+        };
+        connect(socket, &QWebSocket::textFrameReceived, socket,
+                [counted](const QString& frame, bool last) { counted(frame.size(), last); });
+        connect(socket, &QWebSocket::binaryFrameReceived, socket,
+                [counted](const QByteArray& frame, bool last) { counted(frame.size(), last); });
         HttpRequest r;
         r.method = "GET";
         const QUrl url = socket->requestUrl();
