@@ -125,9 +125,9 @@ void BM_FanOut(benchmark::State& state) {
             wait.exec();
         }
         if (allJoined() < kSockets) {
-            int failed = 0;
-            for (const auto& t : threads) failed += t->failedJoins;
-            std::fprintf(stderr, "joined %d of %d, refused %d\n", allJoined(), kSockets, failed);
+            int refused = 0;
+            for (const auto& t : threads) refused += t->failedJoins;
+            std::fprintf(stderr, "joined %d of %d, refused %d\n", allJoined(), kSockets, refused);
             state.SkipWithError("not every socket could join");
             stop = true;
             for (auto& t : threads) t->thread.join();
@@ -195,7 +195,6 @@ int main(int argc, char** argv) {
         backend = &own;
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        if (qEnvironmentVariableIsSet("VELMORA_LOAD_LOG")) std::fprintf(stderr, "%s\n", qPrintable(own.output().right(3000)));
         if (throughput.count(1) && throughput.count(16))
             std::printf("16 clients: %.1fx the throughput of one; one client's p50 %.2f ms\n",
                         throughput[16] / throughput[1], medians[1]);

@@ -325,7 +325,11 @@ void RealtimeService::sendText(Connection& connection, const QString& topic, con
     const qint64 sent = connection.socket->sendTextMessage(QString::fromUtf8(text));
     // What goes on the wire: the payload and its frame header.
     connection.queuedBytes += sent + (sent < 126 ? 2 : sent < 65536 ? 4 : 10);
-    if (connection.queuedBytes <= kMaxQueuedBytes) return;
+    if (connection.queuedBytes > kMaxQueuedBytesHard) closeBehind(connection);
+}
+
+void RealtimeService::closeBehind(Connection& connection) {
+    if (connection.overflowed) return;
     connection.overflowed = true;
     std::fprintf(stderr, "realtime: closing a socket that fell %lld bytes behind\n",
                  static_cast<long long>(connection.queuedBytes));
@@ -878,6 +882,9 @@ void RealtimeService::authorizeBatch(const std::shared_ptr<Batch>& batch) {
 }
 
 void RealtimeService::deliverBatch(const std::shared_ptr<Batch>& batch) {
+    // A socket still this far behind from earlier messages gets no more.
+    for (const auto& connection : connections_)
+        if (connection->queuedBytes > kMaxQueuedBytes) closeBehind(*connection);
     // The next batch is fetched and checked while this one is sent; it is matched and sent only
     // after this one, as its answers come back through the event loop.
     batchRunning_ = false;

@@ -65,9 +65,11 @@ public:
     // A socket that sends nothing, not even a heartbeat, for this long is gone (a client that
     // slept or lost its network) and is closed so its presences leave.
     static constexpr qint64 kIdleSeconds = 60;
-    // Bytes a socket may have waiting to be sent; past this it is closed (its client
-    // resubscribes and reloads).
+    // Bytes a socket may still have waiting to be sent when the next batch of changes goes out;
+    // past this it is closed (its client resubscribes and reloads). A batch may add more, up to
+    // kMaxQueuedBytesHard.
     static constexpr qint64 kMaxQueuedBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxQueuedBytesHard = 4 * kMaxQueuedBytes;
     // Connections of the change lane, which share out a batch's access checks.
     static constexpr int kLaneConnections = 8;
     // Caller identities one connection checks at least, before the lane shares them out.
@@ -125,6 +127,8 @@ private:
     void send(Connection& connection, const QString& topic, const QString& event, const QJsonValue& payload,
               const QJsonValue& ref, const QJsonValue& joinRef);
     // Sends a message whose payload is JSON text already.
+    // Closes a socket that fell too far behind (once the current walk over sockets is done).
+    void closeBehind(Connection& connection);
     void sendText(Connection& connection, const QString& topic, const QString& event, const QByteArray& payload,
                   const QJsonValue& ref, const QJsonValue& joinRef);
     void reply(Connection& connection, const QString& topic, const QString& ref, const QJsonValue& joinRef,
