@@ -294,7 +294,13 @@ ChangeSubscriber::ChangeSubscriber(const QString& url, const QString& anonKey, c
     QUrl address(url + u"/realtime/v1/websocket"_s);
     address.setScheme(u"ws"_s);
     address.setQuery(QUrlQuery{{u"apikey"_s, anonKey}, {u"vsn"_s, u"2.0.0"_s}});
-    connect(socket_.get(), &QWebSocket::connected, this, [this] { socket_->sendTextMessage(joinPayload_); });
+    connect(socket_.get(), &QWebSocket::connected, this, [this] {
+        socket_->sendTextMessage(joinPayload_);
+        heartbeat_.start();
+    });
+    // As the app does: a socket that says nothing for a minute is taken for gone.
+    heartbeat_.setInterval(20000);
+    heartbeat_.callOnTimeout(this, [this] { socket_->sendTextMessage(uR"([null,"hb","phoenix","heartbeat",{}])"_s); });
     connect(socket_.get(), &QWebSocket::textMessageReceived, this, &ChangeSubscriber::onText);
     connect(socket_.get(), &QWebSocket::disconnected, this, [this] {
         closed_ = true;
@@ -309,6 +315,7 @@ ChangeSubscriber::~ChangeSubscriber() {
 }
 
 void ChangeSubscriber::leave() {
+    heartbeat_.stop();
     socket_->disconnect(this);
     socket_->close();
 }

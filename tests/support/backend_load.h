@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -131,6 +132,7 @@ public:
 private:
     void onText(const QString& text);
     std::unique_ptr<QWebSocket> socket_;
+    QTimer heartbeat_;
     QString topic_;
     QString joinPayload_;
     bool joined_ = false;
