@@ -148,13 +148,14 @@ void Database::beginAs(const RequestRole& role) {
     exec(QStringLiteral("BEGIN"));
     inTransaction_ = true;
     try {
-        exec(QStringLiteral("SET LOCAL ROLE ") + role.role);
         const QByteArray claims = QJsonDocument(role.claims).toJson(QJsonDocument::Compact);
+        // One round trip: the role (as SET LOCAL ROLE would), the claims and the timeout.
         exec(QStringLiteral("SELECT set_config('request.jwt.claims', $1, true), "
                             "set_config('request.jwt.claim.sub', $2, true), "
                             "set_config('request.jwt.claim.role', $3, true), "
                             // A runaway request must not hold its connection for long.
-                            "set_config('statement_timeout', '30s', true)"),
+                            "set_config('statement_timeout', '30s', true), "
+                            "set_config('role', $3, true)"),
              {SqlParam(claims), SqlParam(role.claims.value(QStringLiteral("sub")).toString()),
               SqlParam(role.role)});
     } catch (...) {
