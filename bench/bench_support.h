@@ -15,6 +15,7 @@
 #include "cluster.h"
 #include "config.h"
 #include "database.h"
+#include "database_pool.h"
 #include "http.h"
 #include "jwt.h"
 #include "migrations.h"
@@ -28,6 +29,7 @@ struct BenchGateway {
     std::unique_ptr<devserver::Cluster> cluster;
     devserver::Database database;
     devserver::Config config;
+    std::unique_ptr<devserver::DatabasePool> pool;  // the connections requests run on
     std::unique_ptr<devserver::Jwt> jwt;
     std::unique_ptr<devserver::Server> server;
     std::unique_ptr<devserver::ServerContext> context;
@@ -40,15 +42,18 @@ struct BenchGateway {
         database.open(cluster->conninfo());
         devserver::applyMigrations(database, QStringLiteral(VELMORA_DEVSERVER_SCHEMA_DIR));
         jwt = std::make_unique<devserver::Jwt>(config.jwtSecret);
-        server = std::make_unique<devserver::Server>();
+        pool = std::make_unique<devserver::DatabasePool>(cluster->conninfo(), 4);
+        pool->start();
+        server = std::make_unique<devserver::Server>(*pool, dir.filePath(QStringLiteral("uploads")));
         const quint16 port = server->listen(QHostAddress::LocalHost, 0);
         url = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        context = std::make_unique<devserver::ServerContext>(devserver::ServerContext{config, database, *jwt});
+        context = std::make_unique<devserver::ServerContext>(devserver::ServerContext{config, *pool, *jwt});
         server->addService(std::make_unique<devserver::RestService>(*context));
     }
     BenchGateway(const BenchGateway&) = delete;
     BenchGateway& operator=(const BenchGateway&) = delete;
     ~BenchGateway() {
+        pool->stop();
         server.reset();
         cluster->stop();
     }

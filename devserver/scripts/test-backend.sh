@@ -19,7 +19,7 @@ stop() {
       done
       if kill -0 "$pid" 2>/dev/null; then
         kill -KILL "$pid"
-        # The killed server could not stop its cluster; do it here.
+        # The killed server's cluster stops by itself; make sure it has before the next start.
         pg_ctl=/usr/lib/postgresql/15/bin/pg_ctl
         as_pg=()
         [[ $(id -u) -eq 0 ]] && as_pg=(runuser -u postgres --)

@@ -129,6 +129,10 @@ std::optional<HttpResponse> AuthService::throttled(const HttpRequest& request, c
     return refusal;
 }
 
+HttpResponse AuthService::refusal(int status, const QString& code, const QString& message) const {
+    return apiError(status, code, message);
+}
+
 bool AuthService::isAllowedRedirect(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) return false;
@@ -290,6 +294,8 @@ HttpResponse AuthService::refreshGrant(const QJsonObject& body) {
         return oauthError(400, u"invalid_grant"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
     const QString presentedHash = sha256Hex(presented.toLatin1());
     const QString next = randomToken();
+    // Refreshes take turns: a loser of a race must find the winner's successor below.
+    std::unique_lock lock(successorsMutex_);
     // Revoking the old token and storing its successor in one statement: of two refreshes with
     // the same token, exactly one wins.
     const SqlResult r = context_.database.exec(uR"(
@@ -307,12 +313,14 @@ select user_id, session_id from old)"_s,
         for (auto it = recentSuccessors_.begin(); it != recentSuccessors_.end();)
             it = now - it->issuedAt > kRefreshReuseSeconds ? recentSuccessors_.erase(it) : std::next(it);
         recentSuccessors_.insert(presentedHash, {next, now});
+        lock.unlock();
         return sessionResponse(r.text(0, 0), r.text(0, 1), next);
     }
     // Not a live token. A retry moments after the rotation, while the successor is unused, gets
     // that successor again; any other reuse means the token leaked, and the session ends with
     // every token it issued.
     const Successor successor = recentSuccessors_.value(presentedHash);
+    lock.unlock();
     const bool retry = !successor.token.isEmpty() && now - successor.issuedAt <= kRefreshReuseSeconds;
     const SqlResult known = context_.database.exec(uR"(
 select t.user_id, t.session_id,

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 #include <variant>
 
@@ -22,6 +23,7 @@ public:
 
     QString pathPrefix() const override { return QStringLiteral("/auth/v1"); }
     HttpResponse handle(const HttpRequest& request) override;
+    HttpResponse refusal(int status, const QString& code, const QString& message) const override;
 
     // Whether a sign-in may send the browser back to this address: the app's own scheme or a
     // loopback http(s) address, so the consent page never becomes an open redirect.
@@ -76,6 +78,7 @@ private:
     // The token each recently rotated refresh token was replaced by, by the rotated token's hash;
     // kept in memory only, for kRefreshReuseSeconds.
     QHash<QString, Successor> recentSuccessors_;
+    std::mutex successorsMutex_;
 };
 
 }  // namespace velmora::devserver

@@ -1,15 +1,25 @@
 #include "cluster.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <libpq-fe.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <grp.h>
 #include <pwd.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace velmora::devserver {
@@ -48,7 +58,24 @@ QString clusterFolder(const QString& dataDir, bool asPostgresUser) {
         return inside;
     const QByteArray key =
         QCryptographicHash::hash(QFile::encodeName(dataDir), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("/var/lib/velmora-devserver/%1/pg").arg(QString::fromLatin1(key));
+    return QStringLiteral("%1/%2/pg").arg(QString::fromLatin1(Cluster::kClustersRoot), QString::fromLatin1(key));
+}
+
+// Whether a process with this id runs (a zombie does not count).
+bool processRuns(qint64 pid) {
+    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0) return errno == EPERM;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) != "Z";
+}
+
+// The postmaster's id from a cluster folder's lock file; 0 when there is none.
+qint64 lockedPid(const QString& pgData) {
+    QFile lock(QDir(pgData).filePath(QStringLiteral("postmaster.pid")));
+    if (!lock.open(QIODevice::ReadOnly)) return 0;
+    return lock.readLine().trimmed().toLongLong();
 }
 
 // Folders above an outside cluster folder let the postgres user pass, and nothing more.
@@ -101,6 +128,7 @@ void Cluster::run(const QString& program, const QStringList& args, bool allowFai
 }
 
 void Cluster::start() {
+    sweepLeftovers();
     QDir().mkpath(dataDir_);
     std::optional<OsUser> pgUser;
     const QString link = QDir(dataDir_).filePath(QStringLiteral("pg"));
@@ -121,6 +149,18 @@ void Cluster::start() {
     QFile::setPermissions(socketDir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (pgUser) chownTree(socketDir_, *pgUser);
 
+    if (outside && QFileInfo::exists(pgData_) && QFileInfo(link).symLinkTarget() != pgData_) {
+        // The data folder this cluster served was removed, and its link with it: a new data folder
+        // of the same name starts afresh.
+        stopLeftover("immediate");
+        QDir(pgData_).removeRecursively();
+    }
+    if (outside) {
+        // The cluster folder names its data folder, so a later start can tell it was left behind.
+        QDir().mkpath(QFileInfo(pgData_).path());
+        QFile owner(QDir(QFileInfo(pgData_).path()).filePath(QString::fromLatin1(kOwnerFile)));
+        if (owner.open(QIODevice::WriteOnly | QIODevice::Truncate)) owner.write(QFile::encodeName(dataDir_));
+    }
     if (!QFileInfo::exists(QDir(pgData_).filePath(QStringLiteral("PG_VERSION")))) {
         QDir(pgData_).removeRecursively();
         QDir().mkpath(pgData_);
@@ -139,33 +179,75 @@ void Cluster::start() {
         QFile::link(pgData_, link);
     }
 
-    // A postmaster left behind by a crash of this backend holds the folder: stop it first.
+    // A postmaster left behind by an older backend, or still shutting down after this backend was
+    // killed, holds the folder: stop it first.
+    stopLeftover("fast");
+
+    // The postmaster is this process's child: it gets SIGINT (a fast shutdown) when this process
+    // ends, however it ends, so it never runs on as an orphan.
+    postmaster_ = std::make_unique<QProcess>();
+    postmaster_->setProcessChannelMode(QProcess::MergedChannels);
+    postmaster_->setStandardOutputFile(QDir(pgData_).filePath(QStringLiteral("server.log")), QIODevice::Append);
+    postmaster_->setStandardInputFile(QProcess::nullDevice());
+    const pid_t parent = ::getpid();
+    const uid_t uid = pgUser ? pgUser->uid : 0;
+    const gid_t gid = pgUser ? pgUser->gid : 0;
+    const bool dropPrivileges = pgUser.has_value();
+    postmaster_->setChildProcessModifier([parent, uid, gid, dropPrivileges] {
+        // Only async-signal-safe calls here: this runs between fork and exec.
+        if (dropPrivileges && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(126);
+        // Set after the user changed (a change of user clears it).
+        ::prctl(PR_SET_PDEATHSIG, SIGINT);
+        if (::getppid() != parent) ::_exit(126);
+    });
+    postmaster_->start(tool(QStringLiteral("postgres")),
+                       {QStringLiteral("-D"), pgData_, QStringLiteral("-k"), socketDir_, QStringLiteral("-p"),
+                        QString::number(port_), QStringLiteral("-c"), QStringLiteral("listen_addresses="),
+                        QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
+                        QStringLiteral("timezone=UTC"), QStringLiteral("-c"),
+                        QStringLiteral("max_connections=%1").arg(maxConnections_)});
+    if (!postmaster_->waitForStarted(10000)) throw std::runtime_error("cannot start postgres");
+    const QByteArray info = conninfo();
+    QDeadlineTimer deadline(60000);
+    while (PQping(info.constData()) != PQPING_OK) {
+        if (postmaster_->state() == QProcess::NotRunning || deadline.hasExpired()) {
+            postmaster_->kill();
+            postmaster_->waitForFinished(5000);
+            QFile log(QDir(pgData_).filePath(QStringLiteral("server.log")));
+            log.open(QIODevice::ReadOnly);
+            const QByteArray tail = log.readAll().right(2000);
+            throw std::runtime_error("postgres did not start: " + tail.toStdString());
+        }
+        QThread::msleep(20);
+    }
+    running_ = true;
+}
+
+qint64 Cluster::postmasterPid() const {
+    return running_ && postmaster_ ? postmaster_->processId() : 0;
+}
+
+void Cluster::stopLeftover(const char* mode) const {
     int status = 0;
     run(tool(QStringLiteral("pg_ctl")), {QStringLiteral("-D"), pgData_, QStringLiteral("status")}, true, &status);
     if (status == 0)
         run(tool(QStringLiteral("pg_ctl")),
-            {QStringLiteral("-D"), pgData_, QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+            {QStringLiteral("-D"), pgData_, QStringLiteral("-m"), QString::fromLatin1(mode), QStringLiteral("-w"),
              QStringLiteral("stop")},
             true);
-
-    const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses= -c fsync=off -c timezone=UTC "
-                                           "-c max_connections=50")
-                                .arg(socketDir_)
-                                .arg(port_);
-    run(tool(QStringLiteral("pg_ctl")),
-        {QStringLiteral("-D"), pgData_, QStringLiteral("-l"), QDir(pgData_).filePath(QStringLiteral("server.log")),
-         QStringLiteral("-o"), options, QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-         QStringLiteral("start")});
-    running_ = true;
 }
 
 void Cluster::stop() {
     if (!running_) return;
     running_ = false;
-    run(tool(QStringLiteral("pg_ctl")),
-        {QStringLiteral("-D"), pgData_, QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
-         QStringLiteral("stop")},
-        true);
+    if (postmaster_ && postmaster_->state() != QProcess::NotRunning) {
+        ::kill(pid_t(postmaster_->processId()), SIGINT);
+        if (!postmaster_->waitForFinished(60000)) {
+            postmaster_->kill();
+            postmaster_->waitForFinished(5000);
+        }
+    }
+    postmaster_.reset();
     QDir(socketDir_).removeRecursively();
 }
 
@@ -188,20 +270,48 @@ void Cluster::wipe(const QString& dataDir) {
                                  ": it does not look like a local backend data folder");
     // Stop a postmaster that may still hold it.
     Cluster leftover(dataDir);
-    int status = 1;
     try {
-        leftover.run(leftover.tool(QStringLiteral("pg_ctl")), {QStringLiteral("-D"), leftover.pgData_,
-                                                               QStringLiteral("status")},
-                     true, &status);
-        if (status == 0)
-            leftover.run(leftover.tool(QStringLiteral("pg_ctl")),
-                         {QStringLiteral("-D"), leftover.pgData_, QStringLiteral("-m"), QStringLiteral("immediate"),
-                          QStringLiteral("-w"), QStringLiteral("stop")},
-                         true);
+        leftover.stopLeftover("immediate");
     } catch (...) {
     }
     dir.removeRecursively();
-    if (!leftover.pgData_.startsWith(dir.absolutePath() + QLatin1Char('/'))) QDir(leftover.pgData_).removeRecursively();
+    // A cluster kept outside goes with its folder (the one that names the data folder).
+    if (!leftover.pgData_.startsWith(dir.absolutePath() + QLatin1Char('/')))
+        QDir(QFileInfo(leftover.pgData_).path()).removeRecursively();
+}
+
+int Cluster::sweepLeftovers(const QString& clustersRoot) {
+    int removed = 0;
+    // Cluster folders whose data folder is gone (a test's temporary folder, say).
+    const QDir root(clustersRoot);
+    for (const QFileInfo& folder : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile owner(QDir(folder.absoluteFilePath()).filePath(QString::fromLatin1(kOwnerFile)));
+        // Folders of older versions do not say whose they are: they stay. So does a folder a
+        // start may be setting up right now.
+        const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-600);
+        if (!owner.open(QIODevice::ReadOnly) || QFileInfo(owner).lastModified().toUTC() > settled) continue;
+        const QString dataDir = QFile::decodeName(owner.readAll());
+        const QString pgData = QDir(folder.absoluteFilePath()).filePath(QStringLiteral("pg"));
+        // A data folder that still exists finds its cluster again on its next start.
+        if (dataDir.isEmpty() || QFileInfo::exists(dataDir) || processRuns(lockedPid(pgData))) continue;
+        if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
+    }
+    // Socket folders of clusters that are gone (their backend was killed).
+    const QDir temp(QDir::tempPath());
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-600);
+    for (const QFileInfo& folder : temp.entryInfoList({QStringLiteral("velmora-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder.isSymLink() || folder.lastModified().toUTC() > settled) continue;
+        if (folder.ownerId() != ::geteuid() && !(::geteuid() == 0 && postgresUser() && folder.ownerId() == postgresUser()->uid))
+            continue;
+        const QDir sockets(folder.absoluteFilePath());
+        bool used = false;
+        for (const QString& lock : sockets.entryList({QStringLiteral(".s.PGSQL.*.lock")}, QDir::Files | QDir::Hidden)) {
+            QFile file(sockets.filePath(lock));
+            if (file.open(QIODevice::ReadOnly) && processRuns(file.readLine().trimmed().toLongLong())) used = true;
+        }
+        if (!used && QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace velmora::devserver

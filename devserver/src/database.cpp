@@ -59,6 +59,7 @@ Database::Database() = default;
 
 Database::~Database() {
     listener_.reset();
+    if (cancel_) PQfreeCancel(cancel_);
     if (conn_) PQfinish(conn_);
 }
 
@@ -68,8 +69,29 @@ void Database::open(const QByteArray& conninfo) {
     conn_ = PQconnectdb(conninfo.constData());
     if (PQstatus(conn_) != CONNECTION_OK) throw errorFrom(conn_, nullptr);
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    prepareSession();
+}
+
+void Database::prepareSession() {
+    {
+        std::lock_guard lock(cancelMutex_);
+        if (cancel_) PQfreeCancel(cancel_);
+        cancel_ = PQgetCancel(conn_);
+    }
     exec(QStringLiteral("SET TIME ZONE 'UTC'"));
     exec(QStringLiteral("SET search_path TO \"$user\", public, extensions"));
+}
+
+void Database::cancelRunning() {
+    std::lock_guard lock(cancelMutex_);
+    if (cancel_) {
+        char error[256];
+        PQcancel(cancel_, error, sizeof error);
+    }
+}
+
+void Database::resetAfterJob() {
+    if (inTransaction_) rollback();
 }
 
 bool Database::isOpen() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -79,8 +101,7 @@ void Database::ensureConnected() {
     if (PQstatus(conn_) != CONNECTION_OK && !inTransaction_) {
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) throw errorFrom(conn_, nullptr);
-        exec(QStringLiteral("SET TIME ZONE 'UTC'"));
-    exec(QStringLiteral("SET search_path TO \"$user\", public, extensions"));
+        prepareSession();
     }
 }
 
@@ -127,13 +148,14 @@ void Database::beginAs(const RequestRole& role) {
     exec(QStringLiteral("BEGIN"));
     inTransaction_ = true;
     try {
-        exec(QStringLiteral("SET LOCAL ROLE ") + role.role);
         const QByteArray claims = QJsonDocument(role.claims).toJson(QJsonDocument::Compact);
+        // One round trip: the role (as SET LOCAL ROLE would), the claims and the timeout.
         exec(QStringLiteral("SELECT set_config('request.jwt.claims', $1, true), "
                             "set_config('request.jwt.claim.sub', $2, true), "
                             "set_config('request.jwt.claim.role', $3, true), "
-                            // A runaway request must not hold the single-threaded server.
-                            "set_config('statement_timeout', '30s', true)"),
+                            // A runaway request must not hold its connection for long.
+                            "set_config('statement_timeout', '30s', true), "
+                            "set_config('role', $3, true)"),
              {SqlParam(claims), SqlParam(role.claims.value(QStringLiteral("sub")).toString()),
               SqlParam(role.role)});
     } catch (...) {

@@ -1,5 +1,5 @@
 #pragma once
-// A thin libpq wrapper for the local backend. Every statement goes out with bound text
+// A thin libpq wrapper for the local backend: one connection, used by one thread at a time. Every statement goes out with bound text
 // parameters; nothing from a request is ever spliced into SQL text.
 #include <QByteArray>
 #include <QJsonObject>
@@ -10,12 +10,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
 
 struct pg_conn;
+struct pg_cancel;
 
 namespace velmora::devserver {
 
@@ -111,6 +113,11 @@ public:
     }
     bool inTransaction() const { return inTransaction_; }
 
+    // Asks the server to cancel the statement running on this connection; safe from any thread.
+    void cancelRunning();
+    // Rolls back a transaction a failed caller left open.
+    void resetAfterJob();
+
     // LISTEN on a dedicated connection; payloads are delivered on the thread that owns this
     // object through its event loop.
     void listen(const QString& channel, std::function<void(QString payload)> onNotify);
@@ -125,8 +132,11 @@ private:
     void commit();
     void rollback();
     void ensureConnected();
+    void prepareSession();
 
     pg_conn* conn_ = nullptr;
+    std::mutex cancelMutex_;  // guards cancel_, which another thread may use
+    pg_cancel* cancel_ = nullptr;
     QByteArray conninfo_;
     bool inTransaction_ = false;
     quint64 schemaGeneration_ = 1;

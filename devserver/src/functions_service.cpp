@@ -1,6 +1,5 @@
 #include "functions_service.h"
 
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -19,13 +18,13 @@ HttpResponse functionError(int status, const QString& text) {
 }
 
 // One chunk of an HTTP/1.1 chunked body.
-void writeChunk(QHttpServerResponder& responder, const QByteArray& bytes) {
+void writeChunk(StreamResponder& responder, const QByteArray& bytes) {
     const QByteArray chunk = QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
     responder.writeBody(chunk.constData(), chunk.size());
 }
 
-void writeResponse(QHttpServerResponder& responder, const HttpResponse& response) {
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
+void writeResponse(StreamResponder& responder, const HttpResponse& response) {
+    responder.writeStatusLine(static_cast<StreamResponder::StatusCode>(response.status));
     for (const auto& [name, value] : response.headers) responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
     responder.writeBody(response.body.constData(), response.body.size());
@@ -41,8 +40,8 @@ FunctionsService::FunctionsService(ServerContext& context) : context_(context) {
         return publicBooking(body);
     });
     addStreaming(QString::fromLatin1(kEchoStream), [](const HttpRequest&, const RequestRole&, const QJsonObject& body,
-                                                      QHttpServerResponder& responder) {
-        responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+                                                      StreamResponder& responder) {
+        responder.writeStatusLine(StreamResponder::StatusCode::Ok);
         responder.writeHeader("Content-Type", "text/event-stream");
         responder.writeHeader("Cache-Control", "no-cache");
         responder.writeHeader("Transfer-Encoding", "chunked");
@@ -53,6 +52,10 @@ FunctionsService::FunctionsService(ServerContext& context) : context_(context) {
         writeChunk(responder, "data: [DONE]\n\n");
         writeChunk(responder, {});
     });
+}
+
+HttpResponse FunctionsService::refusal(int status, const QString&, const QString& message) const {
+    return functionError(status, message);
 }
 
 void FunctionsService::add(const QString& name, Handler handler) { handlers_.insert(name, std::move(handler)); }
@@ -79,7 +82,7 @@ HttpResponse FunctionsService::handle(const HttpRequest& request) {
     return (*it)(request, std::get<RequestRole>(role), *body);
 }
 
-bool FunctionsService::handleStreaming(const HttpRequest& request, QHttpServerResponder& responder) {
+bool FunctionsService::handleStreaming(const HttpRequest& request, StreamResponder& responder) {
     auto it = streamHandlers_.constFind(functionName(request));
     if (it == streamHandlers_.constEnd()) return false;
     const auto role = requestRole(context_.jwt, request);

@@ -16,16 +16,19 @@ class FunctionsService : public Service {
 public:
     // A handler gets the request, its verified role and its JSON body.
     using Handler = std::function<HttpResponse(const HttpRequest&, const RequestRole&, const QJsonObject& body)>;
-    // A streaming handler writes "data: …" frames itself.
+    // A streaming handler writes "data: …" frames itself. Handlers run on a worker thread, with
+    // `context.database` on that worker's connection.
     using StreamHandler = std::function<void(const HttpRequest&, const RequestRole&, const QJsonObject& body,
-                                             QHttpServerResponder&)>;
+                                             StreamResponder&)>;
 
     explicit FunctionsService(ServerContext& context);
 
     QString pathPrefix() const override { return QStringLiteral("/functions/v1"); }
     HttpResponse handle(const HttpRequest& request) override;
-    bool handleStreaming(const HttpRequest& request, QHttpServerResponder& responder) override;
+    bool handleStreaming(const HttpRequest& request, StreamResponder& responder) override;
+    HttpResponse refusal(int status, const QString& code, const QString& message) const override;
 
+    // Registration happens before the server serves (handlers are looked up without a lock).
     void add(const QString& name, Handler handler);
     void addStreaming(const QString& name, StreamHandler handler);
 

@@ -8,8 +8,11 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,8 +21,10 @@
 #include "cluster.h"
 #include "config.h"
 #include "database.h"
+#include "database_pool.h"
 #include "jwt.h"
 #include "migrations.h"
+#include "realtime_service.h"
 #include "rest_service.h"
 #include "server.h"
 #include "services.h"
@@ -28,20 +33,31 @@ using namespace velmora::devserver;
 
 namespace {
 
+constexpr int kMaxPoolSize = 200;
+
 int signalPipe[2] = {-1, -1};
+// Requests in flight get this long to finish after SIGTERM or SIGINT; sockets this long to close.
+constexpr int kDrainMs = 5000;
+constexpr int kCloseMs = 1000;
 
 void onSignal(int) {
     const char byte = 1;
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-void installSignalHandlers() {
+// Calls `stop` on the first signal; a second one ends the event loop at once.
+void installSignalHandlers(std::function<void()> stop) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [stop = std::move(stop), stopping = false]() mutable {
         char byte;
         [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        if (stopping || !stop) {
+            QCoreApplication::quit();
+            return;
+        }
+        stopping = true;
+        stop();
     });
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -117,10 +133,14 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Password sign-ins and sign-ups per client address per 5 minutes "
                                                  "(0 = no limit)."),
                                   QStringLiteral("count"), QStringLiteral("30"));
+    QCommandLineOption poolOption(QStringLiteral("db-pool"),
+                                  QStringLiteral("Database connections requests run on (default: the number of cores)."),
+                                  QStringLiteral("count"), QString::number(std::max(2, QThread::idealThreadCount())));
     QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Create the demo account and its data."));
     QCommandLineOption freshOption(QStringLiteral("fresh"), QStringLiteral("Wipe the data folder first."));
     parser.addOptions(
-        {dataDirOption, portOption, bindOption, envFileOption, schemaDirOption, rateOption, seedOption, freshOption});
+        {dataDirOption, portOption, bindOption, envFileOption, schemaDirOption, rateOption, poolOption, seedOption,
+         freshOption});
     parser.process(app);
 
     const QString dataDir = QDir(parser.value(dataDirOption)).absolutePath();
@@ -129,15 +149,22 @@ int main(int argc, char** argv) {
     const QHostAddress bind(parser.value(bindOption));
     bool rateOk = false;
     const int attemptsPerClient = parser.value(rateOption).toInt(&rateOk);
-    if (!portOk || port > 65535 || bind.isNull() || !rateOk || attemptsPerClient < 0) {
-        std::fprintf(stderr, "invalid --port, --bind or --auth-rate-limit\n");
+    bool poolOk = false;
+    const int poolSize = parser.value(poolOption).toInt(&poolOk);
+    if (!portOk || port > 65535 || bind.isNull() || !rateOk || attemptsPerClient < 0 || !poolOk || poolSize < 1 ||
+        poolSize > kMaxPoolSize) {
+        std::fprintf(stderr, "invalid --port, --bind, --auth-rate-limit or --db-pool (1 to %d)\n", kMaxPoolSize);
         return 2;
     }
 
     if (!bind.isLoopback())
         std::fprintf(stderr, "warning: listening on %s, reachable from other machines; Google sign-in is off\n",
                      qPrintable(bind.toString()));
-    installSignalHandlers();
+    std::function<void()> stop;
+    installSignalHandlers([&stop] {
+        if (stop) stop();
+        else QCoreApplication::quit();
+    });
     try {
         if (parser.isSet(freshOption)) Cluster::wipe(dataDir);
         Config config = Config::loadOrCreate(dataDir);
@@ -147,6 +174,8 @@ int main(int argc, char** argv) {
         config.googleSignInStandIn = bind.isLoopback();
 
         Cluster cluster(dataDir);
+        // The pool, the realtime lane and listener, this start-up connection, and some to spare.
+        cluster.setMaxConnections(poolSize + RealtimeService::kLaneConnections + 16);
         cluster.start();
         Database database;
         database.open(cluster.conninfo());
@@ -154,23 +183,47 @@ int main(int argc, char** argv) {
         for (const QString& name : applied) std::printf("applied %s\n", qPrintable(name));
 
         Jwt jwt(config.jwtSecret);
-        Server server;
-        const quint16 actualPort = server.listen(bind, quint16(port));
+        DatabasePool pool(cluster.conninfo(), poolSize);
+        pool.start();
+        auto server = std::make_unique<Server>(pool, QDir(dataDir).filePath(QStringLiteral("uploads")));
+        const quint16 actualPort = server->listen(bind, quint16(port));
         if (actualPort == 0) throw std::runtime_error("cannot listen on the given address and port");
         const QString host = bind.protocol() == QAbstractSocket::IPv6Protocol
                                  ? QLatin1Char('[') + bind.toString() + QLatin1Char(']')
                                  : bind.toString();
         config.publicBaseUrl = QStringLiteral("http://%1:%2").arg(host).arg(actualPort);
-        ServerContext context{config, database, jwt};
-        server.addService(std::make_unique<RestService>(context));
-        registerServices(server, context);
+        ServerContext context{config, pool, jwt};
+        server->addService(std::make_unique<RestService>(context));
+        RealtimeService* realtime = registerServices(*server, context);
 
         if (parser.isSet(seedOption)) seedDemo(database, dataDir);
         if (parser.isSet(envFileOption)) config.writeEnvFile(parser.value(envFileOption));
-        std::printf("Velmora local backend listening on %s (data in %s)\n", qPrintable(config.publicBaseUrl),
-                    qPrintable(dataDir));
+
+        // Stopping: no new connections, requests in flight finish, then sockets close with a
+        // close frame, each within a bound.
+        stop = [&server, realtime] {
+            std::printf("stopping: finishing requests in flight\n");
+            auto closeSockets = [realtime, done = false]() mutable {
+                if (done) return;
+                done = true;
+                QObject::connect(realtime, &RealtimeService::allClosed, qApp, &QCoreApplication::quit);
+                realtime->closeAll();
+                QTimer::singleShot(kCloseMs, qApp, &QCoreApplication::quit);
+            };
+            QObject::connect(server.get(), &Server::drained, qApp, closeSockets);
+            QTimer::singleShot(kDrainMs, qApp, closeSockets);
+            server->beginShutdown();
+        };
+        std::printf("Velmora local backend listening on %s (data in %s, %d database connections)\n",
+                    qPrintable(config.publicBaseUrl), qPrintable(dataDir), poolSize);
         const int code = app.exec();
         std::printf("stopping\n");
+        stop = nullptr;
+        if (server->requestsInFlight() > 0)
+            std::fprintf(stderr, "stopping with %d requests unanswered\n", server->requestsInFlight());
+        // Jobs still running post their answers to the server: end them before it goes.
+        pool.stop();
+        server.reset();
         if (parser.isSet(envFileOption)) QFile::remove(parser.value(envFileOption));
         cluster.stop();
         return code;

@@ -8,6 +8,7 @@ RateLimiter::RateLimiter(int limit, qint64 windowSeconds) : limit_(limit), windo
 
 qint64 RateLimiter::admit(const QString& key, qint64 nowSeconds) {
     if (limit_ <= 0) return 0;
+    std::lock_guard lock(mutex_);
     forgetIdle(nowSeconds);
     std::deque<qint64>& times = attempts_[key];
     while (!times.empty() && times.front() <= nowSeconds - window_) times.pop_front();

@@ -1,9 +1,11 @@
 #pragma once
 // A sliding-window count of attempts per key (an address, a client), for the auth service.
+// Safe to use from several threads.
 #include <QHash>
 #include <QString>
 
 #include <deque>
+#include <mutex>
 
 namespace velmora::devserver {
 
@@ -19,6 +21,7 @@ public:
 private:
     void forgetIdle(qint64 nowSeconds);
 
+    std::mutex mutex_;
     int limit_;
     qint64 window_;
     QHash<QString, std::deque<qint64>> attempts_;

@@ -2,13 +2,18 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
 
+#include <atomic>
+#include <cstdio>
 #include <map>
+#include <mutex>
 #include <variant>
 
+#include "database_pool.h"
 #include "jwt.h"
 #include "server.h"
 #include "service_support.h"
@@ -135,16 +140,65 @@ struct RealtimeService::Channel {
 };
 
 struct RealtimeService::Connection {
+    quint64 id = 0;
     QWebSocket* socket = nullptr;
     bool arrays = false;  // serializer 2.0.0
     RequestRole role;     // from the apikey the socket connected with
     qint64 lastSeen = 0;  // seconds, server clock
     std::map<QString, Channel> channels;
+    // While a join is being checked, the socket's later messages wait here, in order.
+    bool joining = false;
+    std::deque<QString> waiting;
+    qint64 queuedBytes = 0;  // handed to the socket, not yet written out
+    bool overflowed = false;
+};
+
+// A join whose access checks run on a worker.
+struct RealtimeService::PendingJoin {
+    quint64 connectionId = 0;
+    QString topic;
+    QJsonValue joinRef;
+    QString ref;
+    Channel channel;
+    QString user;
+    QString presenceKeyError;
+    std::optional<QString> task;  // the task the topic is about
+    // Answers from the worker.
+    bool taskReadable = true;
+    int missingTable = -1;  // the first binding whose table does not exist
+    bool failed = false;
+};
+
+// One captured change as it goes out.
+struct RealtimeService::Change {
+    QString type, schema, table;
+    QJsonObject record, oldRecord;
+    QByteArray data;  // the "data" object, JSON text
+};
+
+// One channel a change goes to, if its caller identity may read the row.
+struct RealtimeService::Delivery {
+    quint64 connectionId = 0;
+    QString topic;
+    QJsonValue joinRef;
+    QJsonArray ids;
+    int identity = -1;  // -1: no check (the service role)
+};
+
+struct RealtimeService::Batch {
+    std::vector<Change> changes;
+    std::vector<std::vector<Delivery>> deliveries;  // per change
+    QList<RequestRole> identities;
+    std::mutex mutex;      // guards visible while the lane's connections answer
+    QSet<qint64> visible;  // identity * changes + change
+    bool failed = false;
 };
 
 RealtimeService::RealtimeService(ServerContext& context, QObject* parent) : QObject(parent), context_(context) {}
 
 RealtimeService::~RealtimeService() {
+    // The lane's last answers are dropped with this object.
+    if (lane_) lane_->stop();
     for (auto& connection : connections_) {
         connection->socket->disconnect(this);
         connection->socket->deleteLater();
@@ -152,9 +206,13 @@ RealtimeService::~RealtimeService() {
 }
 
 void RealtimeService::attach(Server& server) {
+    listener_ = std::make_unique<Database>();
+    listener_->open(context_.database.conninfo());
     // Changes captured while no server was listening have no subscribers left to receive them.
-    context_.database.exec(u"delete from realtime.changes"_s);
-    context_.database.listen(kChangesChannel, [this](const QString& payload) { onChangeNotified(payload); });
+    listener_->exec(u"delete from realtime.changes"_s);
+    lane_ = std::make_unique<DatabasePool>(context_.database.conninfo(), kLaneConnections);
+    lane_->start();
+    listener_->listen(kChangesChannel, [this](const QString& payload) { onChangeNotified(payload); });
     server.setWebSocketHandler(QString::fromLatin1(kPath),
                                [this](QWebSocket* socket, const HttpRequest& upgrade) { accept(socket, upgrade); });
     idleSweep_ = new QTimer(this);
@@ -191,7 +249,13 @@ void RealtimeService::accept(QWebSocket* socket, const HttpRequest& upgrade) {
         socket->deleteLater();
         return;
     }
+    if (closing_) {
+        socket->close(QWebSocketProtocol::CloseCodeGoingAway, u"server shutting down"_s);
+        socket->deleteLater();
+        return;
+    }
     auto connection = std::make_unique<Connection>();
+    connection->id = nextConnectionId_++;
     connection->socket = socket;
     connection->arrays = upgrade.query.queryItemValue(u"vsn"_s) == u"2.0.0"_s;
     connection->role = std::get<RequestRole>(role);
@@ -200,6 +264,21 @@ void RealtimeService::accept(QWebSocket* socket, const HttpRequest& upgrade) {
     connections_.push_back(std::move(connection));
     connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString& text) { onText(*raw, text); });
     connect(socket, &QWebSocket::disconnected, this, [this, raw] { onClosed(raw); });
+    connect(socket, &QWebSocket::bytesWritten, this,
+            [raw](qint64 written) { raw->queuedBytes = std::max<qint64>(0, raw->queuedBytes - written); });
+}
+
+RealtimeService::Connection* RealtimeService::findConnection(quint64 id) const {
+    for (const auto& connection : connections_)
+        if (connection->id == id) return connection.get();
+    return nullptr;
+}
+
+void RealtimeService::closeAll() {
+    closing_ = true;
+    for (const auto& connection : connections_)
+        connection->socket->close(QWebSocketProtocol::CloseCodeGoingAway, u"server shutting down"_s);
+    if (connections_.empty()) QMetaObject::invokeMethod(this, &RealtimeService::allClosed, Qt::QueuedConnection);
 }
 
 void RealtimeService::onClosed(Connection* connection) {
@@ -216,19 +295,51 @@ void RealtimeService::onClosed(Connection* connection) {
         const QJsonObject leaves{{channel.presenceKey, QJsonObject{{u"metas"_s, QJsonArray{*channel.presenceMeta}}}}};
         broadcastPresenceDiff(topic, {}, leaves);
     }
+    if (closing_ && connections_.empty()) emit allClosed();
 }
 
 void RealtimeService::send(Connection& connection, const QString& topic, const QString& event,
                            const QJsonValue& payload, const QJsonValue& ref, const QJsonValue& joinRef) {
+    const QByteArray text = payload.isArray() ? QJsonDocument(payload.toArray()).toJson(QJsonDocument::Compact)
+                                              : QJsonDocument(payload.toObject()).toJson(QJsonDocument::Compact);
+    sendText(connection, topic, event, text, ref, joinRef);
+}
+
+void RealtimeService::sendText(Connection& connection, const QString& topic, const QString& event,
+                               const QByteArray& payload, const QJsonValue& ref, const QJsonValue& joinRef) {
+    if (connection.overflowed) return;
+    // The envelope is written with a null payload, which the payload's text then replaces: a
+    // change goes out to many sockets, but is encoded once.
     QByteArray text;
     if (connection.arrays) {
-        text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, payload}).toJson(QJsonDocument::Compact);
+        text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, QJsonValue()}).toJson(QJsonDocument::Compact);
+        text.chop(int(qstrlen("null]")));
+        text += payload + ']';
     } else {
-        QJsonObject message{{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, payload}, {u"ref"_s, ref}};
+        QJsonObject message{{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, QJsonValue()}, {u"ref"_s, ref}};
         if (!joinRef.isNull() && !joinRef.isUndefined()) message.insert(u"join_ref"_s, joinRef);
         text = QJsonDocument(message).toJson(QJsonDocument::Compact);
+        const qsizetype at = text.indexOf("\"payload\":null");
+        text.replace(at + qsizetype(qstrlen("\"payload\":")), qsizetype(qstrlen("null")), payload);
     }
-    connection.socket->sendTextMessage(QString::fromUtf8(text));
+    const qint64 sent = connection.socket->sendTextMessage(QString::fromUtf8(text));
+    // What goes on the wire: the payload and its frame header.
+    connection.queuedBytes += sent + (sent < 126 ? 2 : sent < 65536 ? 4 : 10);
+    if (connection.queuedBytes > kMaxQueuedBytesHard) closeBehind(connection);
+}
+
+void RealtimeService::closeBehind(Connection& connection) {
+    if (connection.overflowed) return;
+    connection.overflowed = true;
+    std::fprintf(stderr, "realtime: closing a socket that fell %lld bytes behind\n",
+                 static_cast<long long>(connection.queuedBytes));
+    // Closed once the caller is done with its walk over the connections.
+    QTimer::singleShot(0, this, [this, id = connection.id] {
+        if (Connection* gone = findConnection(id)) {
+            gone->socket->abort();
+            onClosed(gone);
+        }
+    });
 }
 
 void RealtimeService::reply(Connection& connection, const QString& topic, const QString& ref,
@@ -239,6 +350,27 @@ void RealtimeService::reply(Connection& connection, const QString& topic, const 
 
 void RealtimeService::onText(Connection& connection, const QString& text) {
     connection.lastSeen = context_.jwt.now();
+    if (!connection.joining) {
+        handleMessage(connection, text);
+        return;
+    }
+    if (int(connection.waiting.size()) >= kMaxPendingMessages) {
+        connection.socket->close(QWebSocketProtocol::CloseCodePolicyViolated, u"too many messages"_s);
+        return;
+    }
+    connection.waiting.push_back(text);
+}
+
+void RealtimeService::resume(Connection& connection) {
+    connection.joining = false;
+    while (!connection.joining && !connection.waiting.empty()) {
+        const QString next = connection.waiting.front();
+        connection.waiting.pop_front();
+        handleMessage(connection, next);
+    }
+}
+
+void RealtimeService::handleMessage(Connection& connection, const QString& text) {
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     QString topic, event, ref;
     QJsonValue joinRef, payload;
@@ -299,7 +431,12 @@ void RealtimeService::join(Connection& connection, const QString& topic, const Q
         connection.channels.erase(existing);
     }
 
-    Channel channel;
+    auto pending = std::make_shared<PendingJoin>();
+    pending->connectionId = connection.id;
+    pending->topic = topic;
+    pending->joinRef = joinRef;
+    pending->ref = ref;
+    Channel& channel = pending->channel;
     channel.topic = topic;
     channel.joinRef = joinRef;
     channel.role = connection.role;
@@ -312,29 +449,20 @@ void RealtimeService::join(Connection& connection, const QString& topic, const Q
         }
         channel.role = std::get<RequestRole>(role);
     }
-
-    if (const auto task = topicTask(topic); task && !mayReadTask(channel.role, *task)) {
-        reply(connection, topic, ref, joinRef, u"error"_s,
-              {{u"reason"_s, u"Unauthorized: You do not have permissions to read from this Channel topic: %1"_s
-                                 .arg(topic.mid(int(qstrlen("realtime:"))))}});
-        return;
-    }
+    pending->task = topicTask(topic);
 
     // A signed-in user is present under their own id and no one else's.
     const QJsonObject config = payload.value(u"config"_s).toObject();
-    const QString user = signedInUser(channel.role);
+    pending->user = signedInUser(channel.role);
     channel.presenceKey = config.value(u"presence"_s).toObject().value(u"key"_s).toString();
-    if (!user.isEmpty() && !channel.presenceKey.isEmpty() && !sameUser(channel.presenceKey, user)) {
-        reply(connection, topic, ref, joinRef, u"error"_s,
-              {{u"reason"_s, u"The presence key must be the signed-in user's id"_s}});
-        return;
-    }
+    if (!pending->user.isEmpty() && !channel.presenceKey.isEmpty() && !sameUser(channel.presenceKey, pending->user))
+        pending->presenceKeyError = u"The presence key must be the signed-in user's id"_s;
     if (channel.presenceKey.isEmpty())
-        channel.presenceKey = user.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : user.toUpper();
+        channel.presenceKey = pending->user.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                                      : pending->user.toUpper();
     // As on the hosted server, presence reaches only channels that ask for it.
     channel.presenceEnabled = config.value(u"presence"_s).toObject().value(u"enabled"_s).toBool();
 
-    QJsonArray answered;
     for (const QJsonValue& value : config.value(u"postgres_changes"_s).toArray()) {
         const QJsonObject requested = value.toObject();
         ChangeBinding binding;
@@ -343,44 +471,115 @@ void RealtimeService::join(Connection& connection, const QString& topic, const Q
         binding.schema = requested.value(u"schema"_s).toString(u"public"_s);
         binding.table = requested.value(u"table"_s).toString();
         static const QStringList events{u"*"_s, u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s};
-        bool valid = events.contains(binding.event) && binding.setFilter(requested.value(u"filter"_s).toString());
-        if (valid) {
-            const SqlResult exists = context_.database.exec(
-                binding.table.isEmpty() || binding.table == u"*"_s
-                    ? u"select exists(select 1 from pg_namespace where nspname = $1)"_s
-                    : u"select to_regclass(format('%I.%I', $1::text, $2::text)) is not null"_s,
-                {binding.schema, binding.table});
-            valid = exists.text(0, 0) == u"t"_s;
-        }
-        if (!valid) {
-            reply(connection, topic, ref, joinRef, u"error"_s,
-                  {{u"reason"_s, u"Unable to subscribe to changes with given parameters. Please check Realtime is "
-                                 u"enabled for the given connect parameters: [schema: %1, table: %2, filters: [%3]]"_s
-                                     .arg(binding.schema, binding.table,
-                                          requested.value(u"filter"_s).toString())}});
-            return;
-        }
-        binding.id = nextBindingId_++;
-        QJsonObject echo = requested;
-        echo.insert(u"id"_s, double(binding.id));
-        answered.append(echo);
+        if (!events.contains(binding.event) || !binding.setFilter(requested.value(u"filter"_s).toString()))
+            pending->missingTable = int(channel.bindings.size());
         channel.bindings.append(binding);
+        if (pending->missingTable >= 0) break;
     }
 
-    const bool hasBindings = !channel.bindings.isEmpty();
-    const bool presenceEnabled = channel.presenceEnabled;
-    connection.channels.emplace(topic, std::move(channel));
-    reply(connection, topic, ref, joinRef, u"ok"_s, {{u"postgres_changes"_s, answered}});
-    if (presenceEnabled)
-        send(connection, topic, u"presence_state"_s, user.isEmpty() ? QJsonObject{} : presenceState(topic),
-             QJsonValue(), joinRef);
-    if (hasBindings)
-        send(connection, topic, u"system"_s,
-             QJsonObject{{u"channel"_s, topic.mid(int(qstrlen("realtime:")))},
-                         {u"extension"_s, u"postgres_changes"_s},
-                         {u"message"_s, u"Subscribed to PostgreSQL"_s},
-                         {u"status"_s, u"ok"_s}},
-             QJsonValue(), joinRef);
+    const bool taskNeedsCheck = pending->task && !pending->user.isEmpty() && !QUuid::fromString(*pending->task).isNull();
+    if (pending->task && !taskNeedsCheck) pending->taskReadable = false;
+    if (!taskNeedsCheck && (channel.bindings.isEmpty() || pending->missingTable >= 0)) {
+        finishJoin(pending);
+        return;
+    }
+    // Access checks read the database: on a worker, while this socket's later messages wait.
+    connection.joining = true;
+    const auto answer = [this, pending] {
+        QMetaObject::invokeMethod(this, [this, pending] { finishJoin(pending); }, Qt::QueuedConnection);
+    };
+    context_.database.post(
+        [pending, taskNeedsCheck, answer] {
+            try {
+                Database& db = DatabasePool::current();
+                if (taskNeedsCheck) {
+                    try {
+                        pending->taskReadable = db.transactionAs(pending->channel.role, [&] {
+                            return db.exec(u"select exists (select 1 from public.tasks where id = $1::uuid)"_s,
+                                           {*pending->task})
+                                       .text(0, 0) == u"t"_s;
+                        });
+                    } catch (const SqlError&) {
+                        pending->taskReadable = false;
+                    }
+                }
+                const QList<ChangeBinding>& bindings = pending->channel.bindings;
+                for (qsizetype i = 0; pending->taskReadable && i < bindings.size(); ++i) {
+                    const ChangeBinding& binding = bindings[i];
+                    const SqlResult exists = db.exec(
+                        binding.table.isEmpty() || binding.table == u"*"_s
+                            ? u"select exists(select 1 from pg_namespace where nspname = $1)"_s
+                            : u"select to_regclass(format('%I.%I', $1::text, $2::text)) is not null"_s,
+                        {binding.schema, binding.table});
+                    if (exists.text(0, 0) != u"t"_s) {
+                        pending->missingTable = int(i);
+                        break;
+                    }
+                }
+            } catch (const SqlError&) {
+                pending->failed = true;
+            }
+            answer();
+        },
+        [pending, answer] {
+            pending->failed = true;
+            answer();
+        });
+}
+
+void RealtimeService::finishJoin(const std::shared_ptr<PendingJoin>& pending) {
+    Connection* found = findConnection(pending->connectionId);
+    if (!found) return;
+    Connection& connection = *found;
+    const QString& topic = pending->topic;
+    const QString& ref = pending->ref;
+    const QJsonValue& joinRef = pending->joinRef;
+    Channel channel = std::move(pending->channel);
+    const auto refuse = [&](const QString& reason) {
+        reply(connection, topic, ref, joinRef, u"error"_s, {{u"reason"_s, reason}});
+    };
+    if (pending->failed) {
+        refuse(u"The server is busy: join again later"_s);
+    } else if (!pending->taskReadable) {
+        refuse(u"Unauthorized: You do not have permissions to read from this Channel topic: %1"_s.arg(
+            topic.mid(int(qstrlen("realtime:")))));
+    } else if (!pending->presenceKeyError.isEmpty()) {
+        refuse(pending->presenceKeyError);
+    } else if (pending->missingTable >= 0) {
+        const ChangeBinding& binding = channel.bindings.at(pending->missingTable);
+        refuse(u"Unable to subscribe to changes with given parameters. Please check Realtime is enabled for the "
+               u"given connect parameters: [schema: %1, table: %2, filters: [%3]]"_s.arg(
+                   binding.schema, binding.table, binding.requested.value(u"filter"_s).toString()));
+    } else {
+        QJsonArray answered;
+        for (ChangeBinding& binding : channel.bindings) {
+            binding.id = nextBindingId_++;
+            QJsonObject echo = binding.requested;
+            echo.insert(u"id"_s, double(binding.id));
+            answered.append(echo);
+        }
+        const bool hasBindings = !channel.bindings.isEmpty();
+        const bool presenceEnabled = channel.presenceEnabled;
+        const QString user = pending->user;
+        // A join that raced with another of the same topic replaces it.
+        if (auto existing = connection.channels.find(topic); existing != connection.channels.end()) {
+            untrack(connection, existing->second);
+            connection.channels.erase(existing);
+        }
+        connection.channels.emplace(topic, std::move(channel));
+        reply(connection, topic, ref, joinRef, u"ok"_s, {{u"postgres_changes"_s, answered}});
+        if (presenceEnabled)
+            send(connection, topic, u"presence_state"_s, user.isEmpty() ? QJsonObject{} : presenceState(topic),
+                 QJsonValue(), joinRef);
+        if (hasBindings)
+            send(connection, topic, u"system"_s,
+                 QJsonObject{{u"channel"_s, topic.mid(int(qstrlen("realtime:")))},
+                             {u"extension"_s, u"postgres_changes"_s},
+                             {u"message"_s, u"Subscribed to PostgreSQL"_s},
+                             {u"status"_s, u"ok"_s}},
+                 QJsonValue(), joinRef);
+    }
+    if (connection.joining) resume(connection);
 }
 
 void RealtimeService::leave(Connection& connection, const QString& topic, const QString& ref) {
@@ -492,14 +691,15 @@ void RealtimeService::broadcastPresenceDiff(const QString& topic, const QJsonObj
     }
 }
 
-const RealtimeService::TableFacts& RealtimeService::tableFacts(const QString& schema, const QString& table) {
+RealtimeService::TableFacts RealtimeService::tableFacts(Database& db, const QString& schema, const QString& table) {
+    std::lock_guard lock(tableCacheMutex_);
     if (tableCacheGeneration_ != context_.database.schemaGeneration()) {
         tableCache_.clear();
         tableCacheGeneration_ = context_.database.schemaGeneration();
     }
     const QString key = schema + u'.' + table;
     if (auto it = tableCache_.constFind(key); it != tableCache_.constEnd()) return *it;
-    const SqlResult r = context_.database.exec(uR"(
+    const SqlResult r = db.exec(uR"(
 select a.attname, t.typname, coalesce(a.attnum = any (i.indkey), false), c.relrowsecurity
 from pg_class c
 join pg_attribute a on a.attrelid = c.oid
@@ -507,7 +707,7 @@ join pg_type t on t.oid = a.atttypid
 left join pg_index i on i.indrelid = c.oid and i.indisprimary
 where c.oid = to_regclass(format('%I.%I', $1::text, $2::text)) and a.attnum > 0 and not a.attisdropped
 order by a.attnum)"_s,
-                                               {schema, table});
+                                {schema, table});
     TableFacts facts;
     for (int i = 0; i < r.rowCount(); ++i) {
         facts.columns.append(QJsonObject{{u"name"_s, r.text(i, 0)}, {u"type"_s, r.text(i, 1)}});
@@ -517,105 +717,198 @@ order by a.attnum)"_s,
     return *tableCache_.insert(key, facts);
 }
 
-bool RealtimeService::mayReadTask(const RequestRole& role, const QString& taskId) {
-    if (signedInUser(role).isEmpty() || QUuid::fromString(taskId).isNull()) return false;
-    try {
-        return context_.database.transactionAs(role, [&](Database& db) {
-            return db.exec(u"select exists (select 1 from public.tasks where id = $1::uuid)"_s, {taskId}).text(0, 0) ==
-                   u"t"_s;
-        });
-    } catch (const SqlError&) {
-        return false;
-    }
-}
-
-bool RealtimeService::mayRead(const RequestRole& role, const QString& type, const QString& schema,
-                              const QString& table, const QJsonObject& record, const QJsonObject& oldRecord) {
-    if (role.role == u"service_role"_s) return true;
-    try {
-        return context_.database.transactionAs(role, [&](Database& db) {
-            const SqlResult r =
-                type == u"DELETE"_s
-                    ? db.exec(u"select realtime.old_row_visible($1::jsonb)"_s,
-                              {QJsonDocument(oldRecord).toJson(QJsonDocument::Compact)})
-                    : db.exec(u"select realtime.row_visible($1, $2, $3::jsonb)"_s,
-                              {schema, table, QJsonDocument(record).toJson(QJsonDocument::Compact)});
-            return r.rowCount() == 1 && r.text(0, 0) == u"t"_s;
-        });
-    } catch (const SqlError&) {
-        // A role without rights on the table reads nothing.
-        return false;
-    }
-}
-
 void RealtimeService::onChangeNotified(const QString& payload) {
     bool ok = false;
     const qint64 id = payload.toLongLong(&ok);
     if (!ok) return;
-    SqlResult r;
-    try {
-        r = context_.database.exec(uR"(
-delete from realtime.changes where id = $1::bigint
-returning type, schema_name, table_name, record::text, old_record::text, to_json(commit_timestamp) #>> '{}')"_s,
-                                   {QString::number(id)});
-    } catch (const SqlError&) {
+    // Notifications arrive in commit order; batches keep it.
+    pendingChanges_.append(id);
+    startBatch();
+}
+
+void RealtimeService::startBatch() {
+    if (batchRunning_ || pendingChanges_.isEmpty() || !lane_) return;
+    batchRunning_ = true;
+    const QList<qint64> ids = std::exchange(pendingChanges_, {});
+    auto batch = std::make_shared<Batch>();
+    const auto next = [this, batch] {
+        QMetaObject::invokeMethod(this, [this, batch] { authorizeBatch(batch); }, Qt::QueuedConnection);
+    };
+    lane_->post(
+        [this, ids, batch, next] {
+            try {
+                batch->changes = fetchChanges(ids);
+            } catch (const SqlError& e) {
+                std::fprintf(stderr, "realtime: changes could not be read: %s\n", qPrintable(e.message));
+                batch->failed = true;
+            }
+            next();
+        },
+        [batch, next] {
+            batch->failed = true;
+            next();
+        });
+}
+
+std::vector<RealtimeService::Change> RealtimeService::fetchChanges(const QList<qint64>& ids) {
+    Database& db = DatabasePool::current();
+    QStringList texts;
+    for (const qint64 id : ids) texts.append(QString::number(id));
+    const SqlResult r = db.exec(uR"(
+with taken as (delete from realtime.changes where id = any($1::bigint[]) returning *)
+select t.type, t.schema_name, t.table_name, t.record::text, t.old_record::text,
+       to_json(t.commit_timestamp) #>> '{}'
+from taken t join unnest($1::bigint[]) with ordinality u(id, position) on u.id = t.id
+order by u.position)"_s,
+                                {u"{"_s + texts.join(u',') + u"}"_s});
+    std::vector<Change> out;
+    out.reserve(r.rowCount());
+    for (int i = 0; i < r.rowCount(); ++i) {
+        Change change;
+        change.type = r.text(i, 0);
+        change.schema = r.text(i, 1);
+        change.table = r.text(i, 2);
+        change.record = jsonObjectFrom(r.value(i, 3));
+        change.oldRecord = jsonObjectFrom(r.value(i, 4));
+        const TableFacts facts = tableFacts(db, change.schema, change.table);
+        QJsonObject data{{u"schema"_s, change.schema},
+                         {u"table"_s, change.table},
+                         {u"commit_timestamp"_s, r.text(i, 5)},
+                         {u"type"_s, change.type},
+                         {u"errors"_s, QJsonValue()},
+                         {u"columns"_s, facts.columns}};
+        if (!r.isNull(i, 3)) data.insert(u"record"_s, change.record);
+        // As with the hosted service: a deleted row can no longer be checked against its
+        // table's rules, so of a table with rules only its key goes out.
+        if (!r.isNull(i, 4))
+            data.insert(u"old_record"_s, change.type == u"DELETE"_s && facts.rowSecurity
+                                             ? keyOf(change.oldRecord, facts.primaryKey)
+                                             : change.oldRecord);
+        change.data = QJsonDocument(data).toJson(QJsonDocument::Compact);
+        out.push_back(std::move(change));
+    }
+    return out;
+}
+
+void RealtimeService::authorizeBatch(const std::shared_ptr<Batch>& batch) {
+    if (batch->failed) {
+        endBatch();
         return;
     }
-    if (r.rowCount() == 0) return;
-    const QString type = r.text(0, 0), schema = r.text(0, 1), table = r.text(0, 2);
-    const QJsonObject record = jsonObjectFrom(r.value(0, 3));
-    const QJsonObject oldRecord = jsonObjectFrom(r.value(0, 4));
-    const QString commitTimestamp = r.text(0, 5);
-    const QJsonObject& filtered = type == u"DELETE"_s ? oldRecord : record;
-
-    QJsonObject data{{u"schema"_s, schema},
-                     {u"table"_s, table},
-                     {u"commit_timestamp"_s, commitTimestamp},
-                     {u"type"_s, type},
-                     {u"errors"_s, QJsonValue()}};
-    bool columnsAdded = false;
-    if (!r.isNull(0, 3)) data.insert(u"record"_s, record);
-    if (!r.isNull(0, 4)) data.insert(u"old_record"_s, oldRecord);
-
-    QHash<QString, bool> verdicts;  // one access check per caller identity and change
     const qint64 now = context_.jwt.now();
-    // Sending can close channels (expired tokens), so walk a snapshot of the connections.
-    std::vector<Connection*> snapshot;
-    for (const auto& c : connections_) snapshot.push_back(c.get());
-    for (Connection* connection : snapshot) {
-        std::vector<QString> topics;
-        for (const auto& [topic, channel] : connection->channels) topics.push_back(topic);
-        for (const QString& topic : topics) {
+    QHash<QString, int> identityIndex;
+    batch->deliveries.resize(batch->changes.size());
+    for (size_t c = 0; c < batch->changes.size(); ++c) {
+        const Change& change = batch->changes[c];
+        const QJsonObject& filtered = change.type == u"DELETE"_s ? change.oldRecord : change.record;
+        // Closing an expired channel changes the map being walked: collect first.
+        std::vector<std::pair<Connection*, QString>> expired;
+        for (const auto& connection : connections_) {
+            if (connection->overflowed) continue;
+            for (const auto& [topic, channel] : connection->channels) {
+                QJsonArray ids;
+                for (const ChangeBinding& binding : channel.bindings)
+                    if (binding.matches(change.type, change.schema, change.table, filtered))
+                        ids.append(double(binding.id));
+                if (ids.isEmpty()) continue;
+                const QJsonValue exp = channel.role.claims.value(u"exp"_s);
+                if (exp.isDouble() && qint64(exp.toDouble()) <= now) {
+                    expired.emplace_back(connection.get(), topic);
+                    continue;
+                }
+                Delivery delivery{connection->id, topic, channel.joinRef, ids, -1};
+                if (channel.role.role != u"service_role"_s) {
+                    // One access check per caller identity and change.
+                    const QString identity = channel.role.role + u'|' + channel.role.claims.value(u"sub"_s).toString();
+                    auto it = identityIndex.find(identity);
+                    if (it == identityIndex.end()) {
+                        it = identityIndex.insert(identity, int(batch->identities.size()));
+                        batch->identities.append(channel.role);
+                    }
+                    delivery.identity = *it;
+                }
+                batch->deliveries[c].push_back(std::move(delivery));
+            }
+        }
+        for (const auto& [connection, topic] : expired) {
             auto it = connection->channels.find(topic);
-            if (it == connection->channels.end()) continue;
-            Channel& channel = it->second;
-            QJsonArray ids;
-            for (const ChangeBinding& binding : channel.bindings)
-                if (binding.matches(type, schema, table, filtered)) ids.append(double(binding.id));
-            if (ids.isEmpty()) continue;
-            const QJsonValue exp = channel.role.claims.value(u"exp"_s);
-            if (exp.isDouble() && qint64(exp.toDouble()) <= now) {
-                closeChannel(*connection, channel, u"Token has expired"_s);
-                continue;
-            }
-            const QString identity = channel.role.role + u'|' + channel.role.claims.value(u"sub"_s).toString();
-            auto verdict = verdicts.find(identity);
-            if (verdict == verdicts.end())
-                verdict = verdicts.insert(identity, mayRead(channel.role, type, schema, table, record, oldRecord));
-            if (!*verdict) continue;
-            if (!columnsAdded) {
-                const TableFacts& facts = tableFacts(schema, table);
-                data.insert(u"columns"_s, facts.columns);
-                // As with the hosted service: a deleted row can no longer be checked against its
-                // table's rules, so of a table with rules only its key goes out.
-                if (type == u"DELETE"_s && facts.rowSecurity)
-                    data.insert(u"old_record"_s, keyOf(oldRecord, facts.primaryKey));
-                columnsAdded = true;
-            }
-            send(*connection, topic, u"postgres_changes"_s, QJsonObject{{u"data"_s, data}, {u"ids"_s, ids}},
-                 QJsonValue(), channel.joinRef);
+            if (it != connection->channels.end()) closeChannel(*connection, it->second, u"Token has expired"_s);
         }
     }
+    if (batch->identities.isEmpty()) {
+        deliverBatch(batch);
+        return;
+    }
+    QJsonArray changes;
+    for (const Change& change : batch->changes)
+        changes.append(QJsonObject{{u"type"_s, change.type},
+                                   {u"schema"_s, change.schema},
+                                   {u"table"_s, change.table},
+                                   {u"record"_s, change.record},
+                                   {u"old_record"_s, change.oldRecord}});
+    const QByteArray changesText = QJsonDocument(changes).toJson(QJsonDocument::Compact);
+    // Each caller identity costs its own lookups under its own policies: the identities are
+    // shared out among the lane's connections, and the batch goes out once all have answered.
+    const int identities = int(batch->identities.size());
+    const int parts = std::clamp(identities / kIdentitiesPerCheck, 1, lane_->size());
+    const int perPart = (identities + parts - 1) / parts;
+    auto remaining = std::make_shared<std::atomic<int>>((identities + perPart - 1) / perPart);
+    const qint64 count = qint64(batch->changes.size());
+    const auto partDone = [this, batch, remaining] {
+        if (--*remaining == 0)
+            QMetaObject::invokeMethod(this, [this, batch] { deliverBatch(batch); }, Qt::QueuedConnection);
+    };
+    for (int first = 0; first < identities; first += perPart) {
+        QJsonArray part;
+        for (int i = first; i < std::min(identities, first + perPart); ++i)
+            part.append(QJsonObject{{u"role"_s, batch->identities[i].role}, {u"claims"_s, batch->identities[i].claims}});
+        lane_->post(
+            [batch, partDone, count, first, changesText, part = QJsonDocument(part).toJson(QJsonDocument::Compact)] {
+                try {
+                    const SqlResult r = DatabasePool::current().exec(
+                        u"select identity, change from realtime.visible_changes($1::jsonb, $2::jsonb)"_s,
+                        {changesText, part});
+                    std::lock_guard lock(batch->mutex);
+                    for (int i = 0; i < r.rowCount(); ++i)
+                        batch->visible.insert((first + r.text(i, 0).toLongLong()) * count + r.text(i, 1).toLongLong());
+                } catch (const SqlError& e) {
+                    // Nobody but the service role reads a change whose check failed.
+                    std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
+                }
+                partDone();
+            },
+            partDone);
+    }
+}
+
+void RealtimeService::deliverBatch(const std::shared_ptr<Batch>& batch) {
+    // A socket still this far behind from earlier messages gets no more.
+    for (const auto& connection : connections_)
+        if (connection->queuedBytes > kMaxQueuedBytes) closeBehind(*connection);
+    // The next batch is fetched and checked while this one is sent; it is matched and sent only
+    // after this one, as its answers come back through the event loop.
+    batchRunning_ = false;
+    startBatch();
+    const qint64 count = qint64(batch->changes.size());
+    for (size_t c = 0; c < batch->changes.size(); ++c) {
+        const QByteArray& data = batch->changes[c].data;
+        for (const Delivery& delivery : batch->deliveries[c]) {
+            if (delivery.identity >= 0 && !batch->visible.contains(delivery.identity * count + qint64(c))) continue;
+            Connection* connection = findConnection(delivery.connectionId);
+            if (!connection) continue;
+            // The channel may have left, or been joined anew, since the change was matched.
+            auto it = connection->channels.find(delivery.topic);
+            if (it == connection->channels.end() || it->second.joinRef != delivery.joinRef) continue;
+            const QByteArray ids = QJsonDocument(delivery.ids).toJson(QJsonDocument::Compact);
+            sendText(*connection, delivery.topic, u"postgres_changes"_s, "{\"data\":" + data + ",\"ids\":" + ids + '}',
+                     QJsonValue(), delivery.joinRef);
+        }
+    }
+}
+
+void RealtimeService::endBatch() {
+    batchRunning_ = false;
+    startBatch();
 }
 
 }  // namespace velmora::devserver

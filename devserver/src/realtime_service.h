@@ -3,6 +3,12 @@
 // them (serializer 1.0.0 objects and 2.0.0 arrays), row changes for postgres_changes bindings,
 // delivered only to subscribers allowed to read the row, and in-memory presence among signed-in
 // users (a task's presence only among those who may read the task).
+//
+// Sockets, channels and presence live on the event loop. Database work never runs there: joins
+// check access on a worker of the request pool (a socket's later messages wait for its join),
+// and captured changes go through a lane of their own, one batch at a time and in commit order:
+// fetch, match against the bindings, one access check per batch for every caller identity, send.
+// Each socket has a bounded send queue; one that falls too far behind is closed.
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +17,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -24,6 +31,7 @@ class QWebSocket;
 
 namespace velmora::devserver {
 
+class DatabasePool;
 class Server;
 
 // One postgres_changes binding and its row filter ("column=op.value").
@@ -49,23 +57,48 @@ public:
 
     // Takes over the socket path and listens for captured row changes.
     void attach(Server& server);
+    // Closes every socket with a close frame ("going away"); `allClosed` follows.
+    void closeAll();
+    int openSockets() const { return int(connections_.size()); }
 
     static constexpr auto kPath = "/realtime/v1/websocket";
     // A socket that sends nothing, not even a heartbeat, for this long is gone (a client that
     // slept or lost its network) and is closed so its presences leave.
     static constexpr qint64 kIdleSeconds = 60;
+    // Bytes a socket may still have waiting to be sent when the next batch of changes goes out;
+    // past this it is closed (its client resubscribes and reloads). A batch may add more, up to
+    // kMaxQueuedBytesHard.
+    static constexpr qint64 kMaxQueuedBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxQueuedBytesHard = 4 * kMaxQueuedBytes;
+    // Connections of the change lane, which share out a batch's access checks.
+    static constexpr int kLaneConnections = 8;
+    // Caller identities one connection checks at least, before the lane shares them out.
+    static constexpr int kIdentitiesPerCheck = 8;
+    // Messages a socket may send while its join is being checked.
+    static constexpr int kMaxPendingMessages = 256;
+
+signals:
+    void allClosed();
 
 private:
     struct Channel;
     struct Connection;
+    struct PendingJoin;
+    struct Change;
+    struct Delivery;
+    struct Batch;
 
     void accept(QWebSocket* socket, const HttpRequest& upgrade);
     void onText(Connection& connection, const QString& text);
+    void handleMessage(Connection& connection, const QString& text);
+    void resume(Connection& connection);
     void onClosed(Connection* connection);
     void closeIdleConnections();
+    Connection* findConnection(quint64 id) const;
 
     void join(Connection& connection, const QString& topic, const QJsonValue& joinRef, const QString& ref,
               const QJsonObject& payload);
+    void finishJoin(const std::shared_ptr<PendingJoin>& pending);
     void leave(Connection& connection, const QString& topic, const QString& ref);
     void presence(Connection& connection, Channel& channel, const QString& ref, const QJsonObject& payload);
     void updateToken(Connection& connection, Channel& channel, const QJsonObject& payload);
@@ -83,13 +116,21 @@ private:
     };
 
     void onChangeNotified(const QString& payload);
-    const TableFacts& tableFacts(const QString& schema, const QString& table);
-    bool mayReadTask(const RequestRole& role, const QString& taskId);
-    bool mayRead(const RequestRole& role, const QString& type, const QString& schema, const QString& table,
-                 const QJsonObject& record, const QJsonObject& oldRecord);
+    void startBatch();
+    void authorizeBatch(const std::shared_ptr<Batch>& batch);
+    void deliverBatch(const std::shared_ptr<Batch>& batch);
+    void endBatch();
+    // On the lane: the captured changes by id, in the order given, removed from the table.
+    std::vector<Change> fetchChanges(const QList<qint64>& ids);
+    TableFacts tableFacts(Database& db, const QString& schema, const QString& table);
 
     void send(Connection& connection, const QString& topic, const QString& event, const QJsonValue& payload,
               const QJsonValue& ref, const QJsonValue& joinRef);
+    // Sends a message whose payload is JSON text already.
+    // Closes a socket that fell too far behind (once the current walk over sockets is done).
+    void closeBehind(Connection& connection);
+    void sendText(Connection& connection, const QString& topic, const QString& event, const QByteArray& payload,
+                  const QJsonValue& ref, const QJsonValue& joinRef);
     void reply(Connection& connection, const QString& topic, const QString& ref, const QJsonValue& joinRef,
                const QString& status, const QJsonObject& response);
 
@@ -98,11 +139,19 @@ private:
 
     ServerContext& context_;
     std::vector<std::unique_ptr<Connection>> connections_;
+    quint64 nextConnectionId_ = 1;
     qint64 nextBindingId_ = 1;
     qint64 nextPresenceRef_ = 1;
+    QTimer* idleSweep_ = nullptr;
+    bool closing_ = false;
+
+    std::unique_ptr<Database> listener_;     // LISTEN for captured changes (event loop)
+    std::unique_ptr<DatabasePool> lane_;     // changes, one batch at a time
+    QList<qint64> pendingChanges_;           // notified, not yet fetched
+    bool batchRunning_ = false;
+    std::mutex tableCacheMutex_;             // the lane's connections read the cache
     QHash<QString, TableFacts> tableCache_;
     quint64 tableCacheGeneration_ = 0;
-    QTimer* idleSweep_ = nullptr;
 };
 
 }  // namespace velmora::devserver

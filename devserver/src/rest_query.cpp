@@ -255,6 +255,8 @@ QString arrayLiteralFromList(const QString& text) {
     QString out = QStringLiteral("{");
     if (!body.isEmpty()) {
         const QStringList items = splitTopLevel(body);
+        if (items.size() > kMaxListItems)
+            throw RestParseError(QStringLiteral("an in.() list holds at most %1 values").arg(kMaxListItems));
         for (qsizetype i = 0; i < items.size(); ++i) {
             QString v = unquote(items[i]);
             v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));

@@ -62,6 +62,8 @@ struct NodeOptions {
 // How deep embeds may nest in a select, and and/or groups in a filter; deeper is refused with
 // PGRST100 before any recursion could exhaust the stack.
 inline constexpr int kMaxNesting = 16;
+// Values one in.(…) list may hold.
+inline constexpr int kMaxListItems = 1000;
 
 // Parses "a,b:c,rel!hint!inner(x,y),*". Whitespace outside double quotes is ignored.
 QList<SelectItem> parseSelect(const QString& text);

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "database.h"
+#include "database_pool.h"
 #include "jwt.h"
 #include "rest_query.h"
 
@@ -962,10 +963,14 @@ HttpResponse RequestHandler::rpc(const QString& name) {
 RestService::RestService(ServerContext& context) : context_(context) {}
 RestService::~RestService() = default;
 
-const RestCatalog& RestService::catalog() {
-    if (catalogGeneration_ != context_.database.schemaGeneration()) {
-        catalog_.load(context_.database);
-        catalogGeneration_ = context_.database.schemaGeneration();
+std::shared_ptr<const RestCatalog> RestService::catalog() {
+    std::lock_guard lock(catalogMutex_);
+    const quint64 generation = context_.database.schemaGeneration();
+    if (!catalog_ || catalogGeneration_ != generation) {
+        auto loaded = std::make_shared<RestCatalog>();
+        loaded->load(DatabasePool::current());
+        catalog_ = std::move(loaded);
+        catalogGeneration_ = generation;
     }
     return catalog_;
 }
@@ -1000,9 +1005,9 @@ HttpResponse RestService::handle(const HttpRequest& request) {
     if (path.isEmpty()) return HttpResponse::json(200, QJsonObject{{QStringLiteral("swagger"), QStringLiteral("2.0")}});
 
     try {
-        const RestCatalog& cat = catalog();
-        return context_.database.transactionAs(requestRoleValue, [&]() -> HttpResponse {
-            RequestHandler handler(cat, context_.database, request);
+        const std::shared_ptr<const RestCatalog> cat = catalog();
+        return context_.database.transactionAs(requestRoleValue, [&](Database& db) -> HttpResponse {
+            RequestHandler handler(*cat, db, request);
             if (path.startsWith(QStringLiteral("rpc/"))) return handler.rpc(path.mid(4));
             if (path.contains(QLatin1Char('/')))
                 throw RestError{404, QStringLiteral("PGRST125"), QStringLiteral("Invalid path specified in request URL")};

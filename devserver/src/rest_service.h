@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 #include "http.h"
 #include "rest_catalog.h"
@@ -18,12 +19,14 @@ public:
     QString pathPrefix() const override { return QStringLiteral("/rest/v1"); }
     HttpResponse handle(const HttpRequest& request) override;
 
-    // The catalog as last loaded (reloaded whenever the schema changed).
-    const RestCatalog& catalog();
+    // The catalog as last loaded (reloaded whenever the schema changed); a request keeps the
+    // one it started with.
+    std::shared_ptr<const RestCatalog> catalog();
 
 private:
     ServerContext& context_;
-    RestCatalog catalog_;
+    std::mutex catalogMutex_;
+    std::shared_ptr<const RestCatalog> catalog_;
     quint64 catalogGeneration_ = 0;
 };
 

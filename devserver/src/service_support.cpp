@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <mutex>
+
 #include "config.h"
 #include "http.h"
 
@@ -44,6 +46,9 @@ std::optional<RequestRole> roleFromClaims(const QJsonObject& claims) {
 }
 
 bool appendToOutbox(const Config& config, qint64 nowSeconds, const QString& sender, const QJsonObject& body) {
+    // Requests run on several workers; one line at a time keeps the lines whole.
+    static std::mutex outboxMutex;
+    std::lock_guard lock(outboxMutex);
     const QString folder = QDir(config.dataDir).filePath(QStringLiteral("outbox"));
     QDir().mkpath(folder);
     QFile outbox(QDir(folder).filePath(QStringLiteral("mail.jsonl")));

@@ -11,7 +11,7 @@
 
 namespace velmora::devserver {
 
-void registerServices(Server& server, ServerContext& context) {
+RealtimeService* registerServices(Server& server, ServerContext& context) {
     server.addService(std::make_unique<AuthService>(context));
     server.addService(std::make_unique<StorageService>(context));
     auto functions = std::make_unique<FunctionsService>(context);
@@ -19,6 +19,7 @@ void registerServices(Server& server, ServerContext& context) {
     server.addService(std::move(functions));
     auto* realtime = new RealtimeService(context, &server);
     realtime->attach(server);
+    return realtime;
 }
 
 }  // namespace velmora::devserver

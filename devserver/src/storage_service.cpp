@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <variant>
 
@@ -56,8 +57,10 @@ std::pair<QString, QString> splitBucket(const QString& rest) {
     return {rest.left(slash), rest.mid(slash + 1)};
 }
 
+// Where the object's bytes sit in the request body, and what the request says of them.
 struct UploadBody {
-    QByteArray bytes;
+    qsizetype offset = 0;
+    qsizetype length = 0;
     QByteArray contentType;
     QString cacheControl;
 };
@@ -76,12 +79,12 @@ QByteArray headerParameter(const QByteArray& header, const QByteArray& name) {
 
 // Browser-style clients send the file as multipart form data: a "cacheControl" field and the
 // file part; everyone else sends the bytes as the body.
-std::optional<UploadBody> uploadBody(const HttpRequest& request) {
+std::optional<UploadBody> uploadBody(const HttpRequest& request, const QByteArray& body) {
     const QByteArray contentType = request.header("content-type");
     UploadBody out;
     out.cacheControl = QString::fromUtf8(request.header("cache-control"));
     if (!contentType.toLower().startsWith("multipart/form-data")) {
-        out.bytes = request.body;
+        out.length = body.size();
         out.contentType = contentType.isEmpty() ? QByteArray("application/octet-stream") : contentType;
         return out;
     }
@@ -89,20 +92,20 @@ std::optional<UploadBody> uploadBody(const HttpRequest& request) {
     if (boundary.isEmpty()) return std::nullopt;
     const QByteArray delimiter = "--" + boundary;
     bool fileFound = false;
-    qsizetype pos = request.body.indexOf(delimiter);
+    qsizetype pos = body.indexOf(delimiter);
     while (pos >= 0) {
         qsizetype start = pos + delimiter.size();
-        if (request.body.mid(start, 2) == "--") break;
-        start = request.body.indexOf("\r\n", start);
+        if (body.mid(start, 2) == "--") break;
+        start = body.indexOf("\r\n", start);
         if (start < 0) break;
         start += 2;
-        const qsizetype headersEnd = request.body.indexOf("\r\n\r\n", start);
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", start);
         if (headersEnd < 0) return std::nullopt;
-        const qsizetype next = request.body.indexOf("\r\n" + delimiter, headersEnd + 4);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd + 4);
         if (next < 0) return std::nullopt;
-        const QByteArray content = request.body.mid(headersEnd + 4, next - headersEnd - 4);
+        const qsizetype contentStart = headersEnd + 4;
         QByteArray disposition, partType;
-        for (const QByteArray& line : request.body.mid(start, headersEnd - start).split('\n')) {
+        for (const QByteArray& line : body.mid(start, headersEnd - start).split('\n')) {
             const qsizetype colon = line.indexOf(':');
             if (colon < 0) continue;
             const QByteArray name = line.left(colon).trimmed().toLower();
@@ -111,10 +114,11 @@ std::optional<UploadBody> uploadBody(const HttpRequest& request) {
         }
         const QByteArray fieldName = headerParameter(disposition, "name");
         if (fieldName == "cacheControl") {
-            out.cacheControl = QString::fromUtf8(content);
+            out.cacheControl = QString::fromUtf8(body.mid(contentStart, next - contentStart));
         } else if (!fileFound && (disposition.contains("filename=") || fieldName.isEmpty())) {
             fileFound = true;
-            out.bytes = content;
+            out.offset = contentStart;
+            out.length = next - contentStart;
             out.contentType = partType.isEmpty() ? QByteArray("application/octet-stream") : partType;
         }
         pos = next + 2;
@@ -122,6 +126,30 @@ std::optional<UploadBody> uploadBody(const HttpRequest& request) {
     if (!fileFound) return std::nullopt;
     return out;
 }
+
+// The request body without copying it: the streamed file mapped into memory, or the bytes
+// received in memory.
+class BodyView {
+public:
+    explicit BodyView(const HttpRequest& request) {
+        if (request.bodyFile.isEmpty()) {
+            bytes_ = request.body;
+            return;
+        }
+        file_.setFileName(request.bodyFile);
+        if (!file_.open(QIODevice::ReadOnly)) throw std::runtime_error("upload file missing");
+        if (file_.size() == 0) return;
+        const uchar* mapped = file_.map(0, file_.size());
+        if (!mapped) throw std::runtime_error("upload file cannot be read");
+        bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file_.size()));
+    }
+    const QByteArray& bytes() const { return bytes_; }
+    QString path() const { return file_.fileName(); }
+
+private:
+    QFile file_;
+    QByteArray bytes_;
+};
 
 QString normalisedCacheControl(const QString& value) {
     if (value.isEmpty()) return u"no-cache"_s;
@@ -131,11 +159,18 @@ QString normalisedCacheControl(const QString& value) {
 }
 
 // Object files are the owner's alone (the folders above them get the server's 077 umask).
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, QByteArrayView bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(bytes) != bytes.size() || !file.commit())
+        file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
+        throw std::runtime_error("cannot write object file");
+}
+
+// Moves a streamed upload into place whole (same file system, so a rename).
+void moveFile(const QString& from, const QString& to) {
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw std::runtime_error("cannot write object file");
 }
 
@@ -186,11 +221,35 @@ QString StorageService::bucketFolder(const QString& bucket) const {
     return QDir::cleanPath(context_.config.dataDir + u"/storage/"_s + bucket);
 }
 
-std::optional<bool> StorageService::bucketIsPublic(const QString& bucket) {
+std::optional<StorageService::Bucket> StorageService::findBucket(const QString& bucket) {
     if (bucket.isEmpty() || !isValidKey(bucket)) return std::nullopt;
-    const SqlResult r = context_.database.exec(u"select public from storage.buckets where id = $1"_s, {bucket});
+    const SqlResult r =
+        context_.database.exec(u"select public, file_size_limit from storage.buckets where id = $1"_s, {bucket});
     if (r.rowCount() == 0) return std::nullopt;
-    return r.text(0, 0) == u"t"_s;
+    Bucket out;
+    out.isPublic = r.text(0, 0) == u"t"_s;
+    if (!r.isNull(0, 1)) out.sizeLimit = std::min(out.sizeLimit, r.text(0, 1).toLongLong());
+    return out;
+}
+
+std::optional<bool> StorageService::bucketIsPublic(const QString& bucket) {
+    const auto found = findBucket(bucket);
+    if (!found) return std::nullopt;
+    return found->isPublic;
+}
+
+BodyLimit StorageService::bodyLimit(const HttpRequest& head) const {
+    const QString prefix = pathPrefix() + u"/object/"_s;
+    if ((head.method != "POST" && head.method != "PUT") || !head.path.startsWith(prefix)) return {};
+    const QString rest = head.path.mid(prefix.size());
+    if (rest.startsWith(u"sign/"_s) || rest.startsWith(u"list/"_s) || rest == u"copy"_s) return {};
+    return {kMaxUploadBytes, true};
+}
+
+HttpResponse StorageService::refusal(int status, const QString& code, const QString& message) const {
+    if (status == 413)
+        return storageError(413, u"Payload too large"_s, u"The object exceeded the maximum allowed size"_s);
+    return storageError(status, code, message);
 }
 
 QString StorageService::signedUrl(const QString& bucket, const QString& key, qint64 expiresIn) const {
@@ -249,22 +308,28 @@ HttpResponse StorageService::handle(const HttpRequest& request) {
 
 HttpResponse StorageService::upload(const HttpRequest& request, const RequestRole& role, const QString& bucket,
                                     const QString& key, bool update) {
-    if (!bucketIsPublic(bucket)) return bucketNotFound();
+    const auto found = findBucket(bucket);
+    if (!found) return bucketNotFound();
     const auto file = resolvePath(bucketFolder(bucket), key);
     if (!file) return invalidKey(key);
-    const auto body = uploadBody(request);
+    const BodyView view(request);
+    const auto body = uploadBody(request, view.bytes());
     if (!body) return storageError(400, u"InvalidRequest"_s, u"The upload carries no file"_s);
+    if (body->length > found->sizeLimit) return refusal(413, {}, {});
+    const QByteArrayView content(view.bytes().constData() + body->offset, body->length);
     const bool upsert = request.header("x-upsert").toLower() == "true";
 
     const QJsonObject metadata{
-        {u"eTag"_s, u"\"%1\""_s.arg(QString::fromLatin1(QCryptographicHash::hash(body->bytes, QCryptographicHash::Md5).toHex()))},
-        {u"size"_s, double(body->bytes.size())},
+        {u"eTag"_s, u"\"%1\""_s.arg(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()))},
+        {u"size"_s, double(content.size())},
         {u"mimetype"_s, QString::fromUtf8(body->contentType)},
         {u"cacheControl"_s, normalisedCacheControl(body->cacheControl)},
         {u"lastModified"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-        {u"contentLength"_s, double(body->bytes.size())},
+        {u"contentLength"_s, double(content.size())},
         {u"httpStatusCode"_s, 200},
     };
+    // A streamed body that is the object itself moves into place; anything else is written.
+    const bool wholeFile = !request.bodyFile.isEmpty() && body->offset == 0 && body->length == view.bytes().size();
     const QString sql =
         update ? u"update storage.objects set metadata = $3::jsonb, updated_at = now() "
                  u"where bucket_id = $1 and name = $2 returning id"_s
@@ -276,7 +341,10 @@ HttpResponse StorageService::upload(const HttpRequest& request, const RequestRol
         const SqlResult r = db.exec(sql, {bucket, key, compact(metadata)});
         if (r.rowCount() == 0) return std::nullopt;
         // Written before the commit: a failed write undoes the metadata too.
-        writeFile(*file, body->bytes);
+        if (wholeFile)
+            moveFile(view.path(), *file);
+        else
+            writeFile(*file, content);
         return r.text(0, 0);
     });
     if (!id) return notFound();

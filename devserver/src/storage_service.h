@@ -17,6 +17,9 @@ public:
 
     QString pathPrefix() const override { return QStringLiteral("/storage/v1"); }
     HttpResponse handle(const HttpRequest& request) override;
+    // Uploads stream to disk, up to kMaxUploadBytes (a bucket may allow less).
+    BodyLimit bodyLimit(const HttpRequest& head) const override;
+    HttpResponse refusal(int status, const QString& code, const QString& message) const override;
 
     // Whether an object key is acceptable: relative, '/'-separated, no empty, "." or ".."
     // segment, no backslash, NUL or other control character.
@@ -25,6 +28,7 @@ public:
     // resolved path would leave the folder.
     static std::optional<QString> resolvePath(const QString& bucketFolder, const QString& key);
 
+    static constexpr qint64 kMaxUploadBytes = 50 * 1024 * 1024;
     static constexpr qint64 kDefaultSignSeconds = 60;
     // A signed address lives at most a week.
     static constexpr qint64 kMaxSignSeconds = 7 * 24 * 3600;
@@ -40,7 +44,13 @@ private:
     HttpResponse removeMany(const HttpRequest& request, const RequestRole& role, const QString& bucket);
     HttpResponse list(const HttpRequest& request, const RequestRole& role, const QString& bucket);
 
-    // The bucket's row: whether it exists and is public.
+    struct Bucket {
+        bool isPublic = false;
+        qint64 sizeLimit = kMaxUploadBytes;
+    };
+    // The bucket's row; none when there is no such bucket.
+    std::optional<Bucket> findBucket(const QString& bucket);
+    // Whether the bucket exists and is public.
     std::optional<bool> bucketIsPublic(const QString& bucket);
     QString bucketFolder(const QString& bucket) const;
     QString signedUrl(const QString& bucket, const QString& key, qint64 expiresIn) const;

@@ -117,6 +117,8 @@ TEST_F(LiveSession, EventsSignInRefreshRestartAndSignOut) {
     ASSERT_TRUE(spinUntil([&] { return signedInWithProfile(); }));
     const int savesBefore = bridgeStorage.saves;
     const AuthSession again = test::finish(client->auth().refreshSession());
+    // Within the same second the refreshed token can equal the last one: wait for the write.
+    ASSERT_TRUE(spinUntil([&] { return bridgeStorage.saves > savesBefore; }));
     ASSERT_TRUE(spinUntil([&] { return credentials() && credentials()->accessToken == again.accessToken; }));
     test::drain();
     EXPECT_EQ(bridgeStorage.saves, savesBefore + 1) << "one follower, one write per event";

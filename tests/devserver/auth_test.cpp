@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "auth_service.h"
-#include "database.h"
+#include "database_pool.h"
 #include "devserver/services_test_support.h"
 #include "http.h"
 #include "jwt.h"
@@ -396,7 +396,7 @@ TEST(AuthService, ANewAddressTakesEffectOnlyFromTheMailedLink) {
 
 TEST(AuthService, TheGoogleStandInIsOffUnlessTheBackendListensOnLoopback) {
     velmora::devserver::Config config;  // as configured for any other address
-    velmora::devserver::Database database;
+    velmora::devserver::DatabasePool database("", 1);  // never started: these answers need no database
     velmora::devserver::Jwt jwt("a-secret-of-at-least-thirty-two-bytes");
     velmora::devserver::ServerContext context{config, database, jwt};
     AuthService auth(context);

@@ -108,7 +108,8 @@ TEST_F(RestSecurity, InjectionAttemptsChangeNothing) {
 
 TEST_F(RestSecurity, DeepNestingIsRefusedAndTheServerCarriesOn) {
     const QJsonValue before = ownerTasks();
-    const int levels = 20000;
+    // As deep as the query's length allows.
+    const int levels = 1500;
     const std::vector<std::pair<const char*, QString>> deep{
         {"filter groups", QStringLiteral("/rest/v1/tasks?and=(") + QStringLiteral("or(").repeated(levels) +
                               QStringLiteral("title.eq.x") + QStringLiteral(")").repeated(levels + 1)},
