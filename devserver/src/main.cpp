@@ -22,6 +22,7 @@
 #include "migrations.h"
 #include "rest_service.h"
 #include "server.h"
+#include "service_support.h"
 #include "services.h"
 
 using namespace velmora::devserver;
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
         database.open(cluster.conninfo());
         const QStringList applied = applyMigrations(database, config.schemaDir);
         for (const QString& name : applied) std::printf("applied %s\n", qPrintable(name));
+        installSecretsKey(database, config);
 
         Jwt jwt(config.jwtSecret);
         Server server;

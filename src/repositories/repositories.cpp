@@ -21,6 +21,13 @@ Repositories Repositories::on(SupabaseClient& client) {
         .templates = std::make_shared<SupabaseTemplateRepository>(client),
         .integrations = std::make_shared<IntegrationsRepositoring>(),
         .github = std::make_shared<SupabaseGitHubRepository>(client, functions),
+        .apiTokens = std::make_shared<SupabaseApiTokenRepository>(client),
+        .aiMembers = std::make_shared<SupabaseAiMemberRepository>(client),
+        .aiRuns = std::make_shared<SupabaseAiRunRepository>(client, functions),
+        .aiLearning = std::make_shared<SupabaseAiLearningRepository>(client, functions),
+        .aiChat = std::make_shared<SupabaseAiChatRepository>(client),
+        .connections = std::make_shared<SupabaseConnectionRepository>(client, functions),
+        .automations = std::make_shared<SupabaseAutomationRepository>(client, functions),
     };
 }
 

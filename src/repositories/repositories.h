@@ -5,6 +5,13 @@
 // (background follow-ups, services without a screen) reads current().
 #include <memory>
 
+#include "repositories/ai_chat_repository.h"
+#include "repositories/ai_learning_repository.h"
+#include "repositories/ai_member_repository.h"
+#include "repositories/ai_run_repository.h"
+#include "repositories/api_token_repository.h"
+#include "repositories/automation_repository.h"
+#include "repositories/connection_repository.h"
 #include "repositories/github_repository.h"
 #include "repositories/later_repositories.h"
 #include "repositories/scheduling_repository.h"
@@ -33,6 +40,13 @@ struct Repositories {
     std::shared_ptr<TemplateRepositoring> templates;
     std::shared_ptr<IntegrationsRepositoring> integrations;
     std::shared_ptr<GitHubRepositoring> github;
+    std::shared_ptr<ApiTokenRepositoring> apiTokens;
+    std::shared_ptr<AiMemberRepositoring> aiMembers;
+    std::shared_ptr<AiRunRepositoring> aiRuns;
+    std::shared_ptr<AiLearningRepositoring> aiLearning;
+    std::shared_ptr<AiChatRepositoring> aiChat;
+    std::shared_ptr<ConnectionRepositoring> connections;
+    std::shared_ptr<AutomationRepositoring> automations;
 
     // Every repository on the given client (edge functions through an invoker on it too).
     static Repositories on(SupabaseClient& client);

@@ -1,5 +1,7 @@
 #include "repositories/repository_support.h"
 
+#include "backend/auth_client.h"
+#include "backend/auth_error.h"
 #include "backend/supabase_client.h"
 #include "foundation/notification_center.h"
 #include "stores/local_writes.h"
@@ -28,6 +30,22 @@ void countLocalWrite() { LocalWrites::shared().countChange(); }
 
 QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QString column, QUuid id) {
     co_await client.from(table).delete_().eq(column, id).returning(PostgrestBuilder::Returning::representation).execute();
+}
+
+QCoro::Task<std::optional<QUuid>> signedInUserId(SupabaseClient& client) {
+    std::optional<QUuid> id;
+    try {
+        const AuthSession session = co_await client.auth().session();
+        id = session.user.id;
+    } catch (const AuthError& e) {
+        if (e.kind() != AuthError::Kind::sessionMissing) throw;
+    }
+    co_return id;
+}
+
+QCoro::Task<QJsonValue> rpcValue(PostgrestBuilder call) {
+    const PostgrestResponse response = co_await call.execute();
+    co_return response.json();
 }
 
 namespace {

@@ -58,6 +58,13 @@ QCoro::Task<std::optional<T>> firstRow(PostgrestBuilder query) {
 // Deletes the rows whose column holds the id, asking for them back without reading them.
 QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QString column, QUuid id);
 
+// The signed-in user's id, after a due refresh of the session; none while nobody is signed
+// in. Other failures are thrown as they come.
+QCoro::Task<std::optional<QUuid>> signedInUserId(SupabaseClient& client);
+
+// The JSON value a procedure answered with, null included; decoding errors are thrown.
+QCoro::Task<QJsonValue> rpcValue(PostgrestBuilder call);
+
 // Runs the task to its end without anyone waiting for it; whatever it throws is dropped.
 void runInBackground(QCoro::Task<void>&& task);
 
