@@ -1,0 +1,48 @@
+#pragma once
+// A client over the recording transport whose auth session is kept in memory: signed in as a
+// given user, or signed out. Declare it in a fixture after the harness's clock (as a member of
+// a fixture derived from RepositoryHarness), so its auth client goes before that clock does.
+#include <QDateTime>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+#include "backend/auth_client.h"
+#include "backend/auth_session.h"
+#include "backend/session_storage.h"
+#include "repositories/repository_test_support.h"
+
+namespace velmora::test {
+
+struct SignedInClient {
+    std::shared_ptr<InMemorySessionStorage> sessions = std::make_shared<InMemorySessionStorage>();
+    RecordingClient rc;
+    Repositories bundle;
+
+    // Signed in as `user` with a session valid for an hour from `now`; signed out without one.
+    SignedInClient(std::optional<QUuid> user, const QDateTime& now) {
+        rc.client.setSessionStorage(sessions);
+        if (user) {
+            AuthSession session;
+            session.accessToken = QStringLiteral("access-token");
+            session.tokenType = QStringLiteral("bearer");
+            session.expiresIn = 3600;
+            session.expiresAt = double(now.toSecsSinceEpoch() + 3600);
+            session.refreshToken = QStringLiteral("refresh-token");
+            session.user.id = *user;
+            sessions->put(rc.client.auth().storageKey(), jsonBytes(encodeJson(session)));
+        }
+        bundle = Repositories::on(rc.client);
+    }
+
+    const QList<HttpRequest>& requests() const { return rc.transport->requests(); }
+    QStringList lines() const {
+        QStringList out;
+        for (const HttpRequest& r : requests()) out.append(requestLine(r));
+        return out;
+    }
+    void reply(const QByteArray& body, int status = 200) { rc.transport->enqueue(status, body); }
+};
+
+}  // namespace velmora::test
