@@ -66,8 +66,8 @@ Config Config::loadOrCreate(const QString& dataDir) {
     // Data folders made before secrets were kept get their key now; a key once made stays, or
     // what it encrypted could no longer be read.
     if (config.secretsKey.size() < 32) {
-        config.secretsKey =
-            QString::fromLatin1(randomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        config.secretsKey = QString::fromLatin1(
+            randomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
         changed = true;
     }
     if (changed) {

@@ -146,7 +146,9 @@ void FunctionsService::failWaiting(const RequestRole& caller, const QString& id,
     });
     if (!visible) return;
     const RequestRole service{u"service_role"_s, QJsonObject{{u"role"_s, u"service_role"_s}}};
-    context_.database.transactionAs(service, [&](Database& db) { db.exec(updateSql, {id, QString::fromLatin1(kNoAi)}); });
+    context_.database.transactionAs(service, [&](Database& db) {
+        db.exec(updateSql, {id, QString::fromLatin1(kNoAi)});
+    });
 }
 
 // The public booking page's function. Locally it only calls bookings off: the cancel token is

@@ -34,7 +34,8 @@ public:
     };
     using Item = std::variant<AiChatStreamEvent, End>;
 
-    AiChatEventStream(AsyncStream<Item> items, CancellationToken stop) : items_(std::move(items)), stop_(std::move(stop)) {}
+    AiChatEventStream(AsyncStream<Item> items, CancellationToken stop)
+        : items_(std::move(items)), stop_(std::move(stop)) {}
     AiChatEventStream(AiChatEventStream&&) noexcept = default;
     AiChatEventStream& operator=(AiChatEventStream&& other) noexcept;
     // Dropping the stream cancels the request behind it.

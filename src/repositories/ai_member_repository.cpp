@@ -126,16 +126,8 @@ QCoro::Task<void> SupabaseAiMemberRepository::updateAiMember(QUuid profileId, Ai
     }
 }
 
-QCoro::Task<void> SupabaseAiMemberRepository::callWithIds(QString procedure, QJsonObject params) {
-    try {
-        co_await client_.rpc(procedure, params).execute();
-    } catch (...) {
-        throw AppError::fromCurrent();
-    }
-}
-
 QCoro::Task<void> SupabaseAiMemberRepository::deleteAiMember(QUuid profileId) {
-    return callWithIds(u"delete_ai_member"_s, {{u"p_profile_id"_s, uuidUpper(profileId)}});
+    return callProcedure(client_, u"delete_ai_member"_s, {{u"p_profile_id"_s, uuidUpper(profileId)}});
 }
 
 QString SupabaseAiMemberRepository::avatarPath(const QUuid& userId, const QUuid& profileId, const QString& fileName,
@@ -144,7 +136,8 @@ QString SupabaseAiMemberRepository::avatarPath(const QUuid& userId, const QUuid&
     const qsizetype dot = last.lastIndexOf(u'.');
     QString extension = dot > 0 ? last.mid(dot + 1) : QString();
     if (extension.isEmpty()) extension = u"jpg"_s;
-    return uuidUpper(userId) + u"/ai/"_s + uuidUpper(profileId) + u'-' + QString::number(unixSeconds) + u'.' + extension;
+    return uuidUpper(userId) + u"/ai/"_s + uuidUpper(profileId) + u'-' + QString::number(unixSeconds) + u'.' +
+           extension;
 }
 
 QCoro::Task<QString> SupabaseAiMemberRepository::uploadAvatar(QUuid profileId, QString fileName, QByteArray data,
@@ -181,12 +174,12 @@ QCoro::Task<QList<ShareableAiMember>> SupabaseAiMemberRepository::shareableAiMem
 }
 
 QCoro::Task<void> SupabaseAiMemberRepository::shareAiMember(QUuid profileId, QUuid workspaceId) {
-    return callWithIds(u"share_ai_member"_s,
+    return callProcedure(client_, u"share_ai_member"_s,
                        {{u"p_profile_id"_s, uuidUpper(profileId)}, {u"p_workspace_id"_s, uuidUpper(workspaceId)}});
 }
 
 QCoro::Task<void> SupabaseAiMemberRepository::unshareAiMember(QUuid profileId, QUuid workspaceId) {
-    return callWithIds(u"unshare_ai_member"_s,
+    return callProcedure(client_, u"unshare_ai_member"_s,
                        {{u"p_profile_id"_s, uuidUpper(profileId)}, {u"p_workspace_id"_s, uuidUpper(workspaceId)}});
 }
 

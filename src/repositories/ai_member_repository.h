@@ -65,7 +65,6 @@ public:
 private:
     QCoro::Task<void> attachWorksInCounts(QList<AiMember>& members);
     QCoro::Task<QList<AiMember>> aiMembersByPlacements(QUuid workspaceId);
-    QCoro::Task<void> callWithIds(QString procedure, QJsonObject params);
 
     SupabaseClient& client_;
 };

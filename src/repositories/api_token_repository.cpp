@@ -74,7 +74,9 @@ size_t qHash(const ApiToken& v, size_t seed) {
         .result();
 }
 
-size_t qHash(const MintedApiToken& v, size_t seed) { return Hasher(seed).add(qHash(v.token)).add(v.plaintext).result(); }
+size_t qHash(const MintedApiToken& v, size_t seed) {
+    return Hasher(seed).add(qHash(v.token)).add(v.plaintext).result();
+}
 
 const QString& SupabaseApiTokenRepository::tokenColumns() {
     static const QString columns = u"id, name, token_prefix, scopes, last_used_at, expires_at, created_at"_s;
@@ -126,8 +128,11 @@ QCoro::Task<MintedApiToken> SupabaseApiTokenRepository::createToken(QUuid worksp
                            .tokenHash = tokenHash(plaintext),
                            .tokenPrefix = plaintext.left(visiblePrefixLength()),
                            .expiresAt = expiry};
-        const ApiToken stored =
-            co_await client_.from(u"api_tokens"_s).insert(bodyOf(row)).select(tokenColumns()).single().decode<ApiToken>();
+        const ApiToken stored = co_await client_.from(u"api_tokens"_s)
+                                    .insert(bodyOf(row))
+                                    .select(tokenColumns())
+                                    .single()
+                                    .decode<ApiToken>();
         co_return MintedApiToken{.token = stored, .plaintext = plaintext};
     } catch (...) {
         throw AppError::fromCurrent();

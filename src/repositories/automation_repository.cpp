@@ -41,7 +41,9 @@ QJsonValue jsonValue(const QList<T>& values) {
     return array;
 }
 
-QJsonValue textOrNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null); }
+QJsonValue textOrNull(const std::optional<QString>& text) {
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
 
 // The drafting function's own reason for refusing, when it gave a non-empty one.
 std::optional<QString> composeRefusal(std::exception_ptr error) {
@@ -130,14 +132,6 @@ QCoro::Task<QUuid> SupabaseAutomationRepository::createAutomation(QUuid workspac
     }
 }
 
-QCoro::Task<void> SupabaseAutomationRepository::call(QString procedure, QJsonObject params) {
-    try {
-        co_await client_.rpc(procedure, params).execute();
-    } catch (...) {
-        throw AppError::fromCurrent();
-    }
-}
-
 QCoro::Task<void> SupabaseAutomationRepository::updateAutomation(QUuid automationId, AutomationInput rule) {
     QJsonObject params;
     try {
@@ -147,16 +141,16 @@ QCoro::Task<void> SupabaseAutomationRepository::updateAutomation(QUuid automatio
     }
     params.insert(u"p_id"_s, uuidUpper(automationId));
     params.insert(u"p_name"_s, rule.name.trimmed());
-    co_await call(u"update_automation"_s, params);
+    co_await callProcedure(client_, u"update_automation"_s, params);
 }
 
 QCoro::Task<void> SupabaseAutomationRepository::setAutomationStatus(QUuid automationId, AutomationStatus status) {
-    return call(u"set_automation_status"_s,
+    return callProcedure(client_, u"set_automation_status"_s,
                 {{u"p_id"_s, uuidUpper(automationId)}, {u"p_status"_s, QString(rawValue(status))}});
 }
 
 QCoro::Task<void> SupabaseAutomationRepository::deleteAutomation(QUuid automationId) {
-    return call(u"delete_automation"_s, {{u"p_id"_s, uuidUpper(automationId)}});
+    return callProcedure(client_, u"delete_automation"_s, {{u"p_id"_s, uuidUpper(automationId)}});
 }
 
 QCoro::Task<QString> SupabaseAutomationRepository::rotateWebhookToken(QUuid automationId) {
@@ -169,11 +163,12 @@ QCoro::Task<QString> SupabaseAutomationRepository::rotateWebhookToken(QUuid auto
 }
 
 QCoro::Task<void> SupabaseAutomationRepository::approveRun(QUuid runId) {
-    return call(u"approve_automation_run"_s, {{u"p_run_id"_s, uuidUpper(runId)}});
+    return callProcedure(client_, u"approve_automation_run"_s, {{u"p_run_id"_s, uuidUpper(runId)}});
 }
 
 QCoro::Task<void> SupabaseAutomationRepository::rejectRun(QUuid runId, std::optional<QString> reason) {
-    return call(u"reject_automation_run"_s, {{u"p_run_id"_s, uuidUpper(runId)}, {u"p_reason"_s, textOrNull(reason)}});
+    return callProcedure(client_, u"reject_automation_run"_s,
+                         {{u"p_run_id"_s, uuidUpper(runId)}, {u"p_reason"_s, textOrNull(reason)}});
 }
 
 QCoro::Task<QList<AutomationConnectionOption>> SupabaseAutomationRepository::connectionOptions(QUuid workspaceId) {
@@ -188,7 +183,8 @@ QCoro::Task<QList<AutomationConnectionOption>> SupabaseAutomationRepository::con
     QList<AutomationConnectionOption> options;
     for (const ConnectionRow& row : rows) {
         if (row.isEnabled == false) continue;
-        options.append({.id = row.id, .label = row.label.value_or(u"A connection"_s), .allowWrites = row.allowWrites == true});
+        options.append(
+            {.id = row.id, .label = row.label.value_or(u"A connection"_s), .allowWrites = row.allowWrites == true});
     }
     co_return options;
 }
@@ -200,7 +196,8 @@ QCoro::Task<ComposedAutomation> SupabaseAutomationRepository::composeAutomation(
     const SupabaseClient& client = functions_.client();
     std::optional<QString> refusal;
     try {
-        const QByteArray reply = co_await client.functions().invoke(u"automation-compose"_s, FunctionsInvoker::encodeBody(body));
+        const QByteArray reply =
+            co_await client.functions().invoke(u"automation-compose"_s, FunctionsInvoker::encodeBody(body));
         co_return decodeJsonBytes<ComposedAutomation>(reply);
     } catch (...) {
         refusal = composeRefusal(std::current_exception());

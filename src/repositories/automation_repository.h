@@ -66,7 +66,6 @@ public:
     static QJsonObject ruleParameters(const AutomationInput& rule);
 
 private:
-    QCoro::Task<void> call(QString procedure, QJsonObject params);
 
     SupabaseClient& client_;
     FunctionsInvoker functions_;

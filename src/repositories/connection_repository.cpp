@@ -71,20 +71,13 @@ QCoro::Task<QUuid> SupabaseConnectionRepository::createConnection(QUuid workspac
     }
 }
 
-QCoro::Task<void> SupabaseConnectionRepository::call(QString procedure, QJsonObject params) {
-    try {
-        co_await client_.rpc(procedure, params).execute();
-    } catch (...) {
-        throw AppError::fromCurrent();
-    }
-}
-
 QCoro::Task<void> SupabaseConnectionRepository::setConnectionEnabled(QUuid connectionId, bool enabled) {
-    return call(u"update_workspace_connection"_s, {{u"p_id"_s, uuidUpper(connectionId)}, {u"p_is_enabled"_s, enabled}});
+    return callProcedure(client_, u"update_workspace_connection"_s,
+                         {{u"p_id"_s, uuidUpper(connectionId)}, {u"p_is_enabled"_s, enabled}});
 }
 
 QCoro::Task<void> SupabaseConnectionRepository::deleteConnection(QUuid connectionId) {
-    return call(u"delete_workspace_connection"_s, {{u"p_id"_s, uuidUpper(connectionId)}});
+    return callProcedure(client_, u"delete_workspace_connection"_s, {{u"p_id"_s, uuidUpper(connectionId)}});
 }
 
 QCoro::Task<QList<QUuid>> SupabaseConnectionRepository::grantedConnectionIds(QUuid aiMemberId) {

@@ -49,7 +49,6 @@ public:
     static QJsonObject createParameters(const QUuid& workspaceId, const ConnectionDraft& draft);
 
 private:
-    QCoro::Task<void> call(QString procedure, QJsonObject params);
 
     SupabaseClient& client_;
     FunctionsInvoker functions_;

@@ -1,6 +1,7 @@
 #include "repositories/repository_support.h"
 
 #include "backend/auth_client.h"
+#include "backend/app_error.h"
 #include "backend/auth_error.h"
 #include "backend/supabase_client.h"
 #include "foundation/notification_center.h"
@@ -46,6 +47,14 @@ QCoro::Task<std::optional<QUuid>> signedInUserId(SupabaseClient& client) {
 QCoro::Task<QJsonValue> rpcValue(PostgrestBuilder call) {
     const PostgrestResponse response = co_await call.execute();
     co_return response.json();
+}
+
+QCoro::Task<void> callProcedure(const SupabaseClient& client, QString name, QJsonObject params) {
+    try {
+        co_await client.rpc(name, params).execute();
+    } catch (...) {
+        throw AppError::fromCurrent();
+    }
 }
 
 namespace {

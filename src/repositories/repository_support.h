@@ -64,6 +64,8 @@ QCoro::Task<std::optional<QUuid>> signedInUserId(SupabaseClient& client);
 
 // The JSON value a procedure answered with, null included; decoding errors are thrown.
 QCoro::Task<QJsonValue> rpcValue(PostgrestBuilder call);
+// Calls a procedure whose reply nobody reads; every failure is thrown as AppError.
+QCoro::Task<void> callProcedure(const SupabaseClient& client, QString name, QJsonObject params);
 
 // Runs the task to its end without anyone waiting for it; whatever it throws is dropped.
 void runInBackground(QCoro::Task<void>&& task);

@@ -224,14 +224,8 @@ struct AiChatStreamTest : test::RepositoryHarness {
 TEST_F(AiChatStreamTest, EventsComeAsTheirLinesArriveAndTheStreamEndsWithTheBody) {
     auto handed = std::make_shared<HandedReply>();
     auto transport = std::make_shared<HandingTransport>(handed);
-    auto sessions = std::make_shared<InMemorySessionStorage>();
     SupabaseClient client(BackendConfig{QUrl(u"https://project.example.co"_s), test::kAnonKey}, transport);
-    client.setSessionStorage(sessions);
-    AuthSession session;
-    session.accessToken = u"access-token"_s;
-    session.expiresAt = double(clock.now().toSecsSinceEpoch() + 3600);
-    session.user.id = user;
-    sessions->put(client.auth().storageKey(), jsonBytes(encodeJson(session)));
+    test::keepSession(client, std::make_shared<InMemorySessionStorage>(), user, clock.now());
 
     AiChatEventStream answer = streamAiChatEvents(client, u"ai-chat"_s, replyId);
     test::drain();
@@ -264,12 +258,7 @@ TEST_F(AiChatStreamTest, DroppingTheStreamCancelsTheRequest) {
     auto handed = std::make_shared<HandedReply>();
     auto transport = std::make_shared<HandingTransport>(handed);
     SupabaseClient client(BackendConfig{QUrl(u"https://project.example.co"_s), test::kAnonKey}, transport);
-    auto sessions = std::make_shared<InMemorySessionStorage>();
-    client.setSessionStorage(sessions);
-    AuthSession session;
-    session.accessToken = u"access-token"_s;
-    session.expiresAt = double(clock.now().toSecsSinceEpoch() + 3600);
-    sessions->put(client.auth().storageKey(), jsonBytes(encodeJson(session)));
+    test::keepSession(client, std::make_shared<InMemorySessionStorage>(), user, clock.now());
     {
         AiChatEventStream answer = streamAiChatEvents(client, u"ai-chat"_s, replyId);
         handed->give("data: {\"delta\":\"Hi\"}\n");
@@ -334,13 +323,8 @@ TEST_F(AiChatStreamTest, SignedOutOrWithoutAnAddressNothingIsSent) {
     EXPECT_TRUE(signedOut.requests().isEmpty());
 
     auto transport = std::make_shared<RecordingTransport>();
-    auto sessions = std::make_shared<InMemorySessionStorage>();
     SupabaseClient nowhere(BackendConfig{QUrl(u"nowhere"_s), test::kAnonKey}, transport);
-    nowhere.setSessionStorage(sessions);
-    AuthSession session;
-    session.accessToken = u"access-token"_s;
-    session.expiresAt = double(clock.now().toSecsSinceEpoch() + 3600);
-    sessions->put(nowhere.auth().storageKey(), jsonBytes(encodeJson(session)));
+    test::keepSession(nowhere, std::make_shared<InMemorySessionStorage>(), user, clock.now());
     AiChatEventStream lost = streamAiChatEvents(nowhere, u"ai-chat"_s, replyId);
     const Collected read = collect(lost);
     ASSERT_TRUE(read.failure.has_value());

@@ -8,9 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "backend/auth_client.h"
-#include "backend/auth_session.h"
-#include "backend/session_storage.h"
+#include "backend/kept_session.h"
 #include "repositories/repository_test_support.h"
 
 namespace velmora::test {
@@ -20,28 +18,14 @@ struct SignedInClient {
     RecordingClient rc;
     Repositories bundle;
 
-    // Signed in as `user` with a session valid for an hour from `now`; signed out without one.
+    // Signed in as `user` with a session valid from `now`; signed out without one.
     SignedInClient(std::optional<QUuid> user, const QDateTime& now) {
-        rc.client.setSessionStorage(sessions);
-        if (user) {
-            AuthSession session;
-            session.accessToken = QStringLiteral("access-token");
-            session.tokenType = QStringLiteral("bearer");
-            session.expiresIn = 3600;
-            session.expiresAt = double(now.toSecsSinceEpoch() + 3600);
-            session.refreshToken = QStringLiteral("refresh-token");
-            session.user.id = *user;
-            sessions->put(rc.client.auth().storageKey(), jsonBytes(encodeJson(session)));
-        }
+        keepSession(rc.client, sessions, user, now);
         bundle = Repositories::on(rc.client);
     }
 
     const QList<HttpRequest>& requests() const { return rc.transport->requests(); }
-    QStringList lines() const {
-        QStringList out;
-        for (const HttpRequest& r : requests()) out.append(requestLine(r));
-        return out;
-    }
+    QStringList lines() const { return requestLines(requests()); }
     void reply(const QByteArray& body, int status = 200) { rc.transport->enqueue(status, body); }
 };
 

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/auth_client.h"
-#include "backend/auth_session.h"
-#include "backend/session_storage.h"
+#include "backend/kept_session.h"
 #include "repositories_live/live_test_support.h"
 
 namespace velmora {
@@ -17,7 +15,6 @@ const QString kNoAi = u"AI is not configured on the local backend."_s;
 
 // A person's client whose session is kept in memory, for what needs the signed-in user.
 struct SessionClient {
-    std::shared_ptr<InMemorySessionStorage> sessions = std::make_shared<InMemorySessionStorage>();
     std::unique_ptr<SupabaseClient> client;
     Repositories repos;
 
@@ -25,14 +22,8 @@ struct SessionClient {
         const auto backend = test::localBackend();
         client = std::make_unique<SupabaseClient>(BackendConfig{QUrl(backend->url), backend->anonKey},
                                                   std::make_shared<NetworkTransport>());
-        client->setSessionStorage(sessions);
-        AuthSession session;
-        session.accessToken = person.user.accessToken;
-        session.tokenType = u"bearer"_s;
-        session.expiresAt = double(QDateTime::currentSecsSinceEpoch() + 1800);
-        session.refreshToken = u"unused"_s;
-        session.user.id = person.id();
-        sessions->put(client->auth().storageKey(), jsonBytes(encodeJson(session)));
+        test::keepSession(*client, std::make_shared<InMemorySessionStorage>(), person.id(),
+                          QDateTime::currentDateTimeUtc(), person.user.accessToken);
         repos = Repositories::on(*client);
     }
 };
