@@ -142,6 +142,10 @@ begin
         raise exception 'Only owners and admins can do that.' using errcode = '42501';
     end if;
     delete from public.ai_member_workspaces where ai_member_id = ai.profile_id and workspace_id = p_workspace_id;
+    -- Its grants to that workspace's connections (953) go with it.
+    delete from public.ai_member_connections g
+    using public.workspace_connections c
+    where g.connection_id = c.id and c.workspace_id = p_workspace_id and g.ai_member_id = ai.profile_id;
 end
 $$;
 

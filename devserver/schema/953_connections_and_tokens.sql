@@ -42,7 +42,8 @@ create policy workspace_connections_select on public.workspace_connections for s
     using (workspace_id in (select public.my_workspace_ids()));
 
 -- Which connections an AI member may call. Admins grant, only to a member placed in the
--- connection's workspace, and take grants back.
+-- connection's workspace, and take grants of their workspace's connections back (also from a
+-- member no longer placed there).
 create table public.ai_member_connections (
     ai_member_id uuid not null references public.ai_members (profile_id) on delete cascade,
     connection_id uuid not null references public.workspace_connections (id) on delete cascade,
@@ -70,7 +71,8 @@ create policy ai_member_connections_select on public.ai_member_connections for s
 create policy ai_member_connections_insert on public.ai_member_connections for insert to authenticated
     with check (public.can_grant_connection(ai_member_id, connection_id));
 create policy ai_member_connections_delete on public.ai_member_connections for delete to authenticated
-    using (public.can_grant_connection(ai_member_id, connection_id));
+    using (exists (select 1 from public.workspace_connections c
+                   where c.id = connection_id and public.is_workspace_admin(c.workspace_id)));
 
 -- The host of an http(s) address, lower-case; none for anything else.
 create function public.address_host(p_url text) returns text

@@ -294,6 +294,10 @@ TEST_F(AiTeammatesLive, ConnectionSecretsAreNeverReadBackAndOnlyAdminsGrant) {
     const QUuid elsewhere(test::createBackendWorkspace(owner.user, u"Elsewhere"_s));
     const QUuid stranger = test::finish(owner.repos.aiMembers->createAiMember(elsewhere, {.name = u"Stranger"_s}));
     test::failureOf(admin.setGrantedConnections(stranger, {api}));  // not placed in the connection's workspace
+    test::finish(owner.repos.aiMembers->shareAiMember(stranger, workspaceId));
+    test::finish(admin.setGrantedConnections(stranger, {api}));
+    test::finish(owner.repos.aiMembers->unshareAiMember(stranger, workspaceId));
+    EXPECT_TRUE(test::finish(admin.grantedConnectionIds(stranger)).isEmpty());  // grants leave with the member
 
     EXPECT_EQ(test::finish(owner.repos.automations->connectionOptions(workspaceId)).size(), 1);
     test::finish(admin.setConnectionEnabled(api, false));
