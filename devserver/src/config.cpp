@@ -53,15 +53,28 @@ Config Config::loadOrCreate(const QString& dataDir) {
         config.jwtSecret = o.value(QStringLiteral("jwt_secret")).toString().toUtf8();
         config.anonKey = o.value(QStringLiteral("anon_key")).toString();
         config.serviceKey = o.value(QStringLiteral("service_key")).toString();
+        config.secretsKey = o.value(QStringLiteral("secrets_key")).toString();
     }
+    bool changed = false;
     if (config.jwtSecret.size() < 32 || config.anonKey.isEmpty() || config.serviceKey.isEmpty()) {
         config.jwtSecret = randomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
         const Jwt jwt(config.jwtSecret);
         config.anonKey = keyFor(jwt, "anon");
         config.serviceKey = keyFor(jwt, "service_role");
+        changed = true;
+    }
+    // Data folders made before secrets were kept get their key now; a key once made stays, or
+    // what it encrypted could no longer be read.
+    if (config.secretsKey.size() < 32) {
+        config.secretsKey = QString::fromLatin1(
+            randomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        changed = true;
+    }
+    if (changed) {
         const QJsonObject o{{QStringLiteral("jwt_secret"), QString::fromUtf8(config.jwtSecret)},
                             {QStringLiteral("anon_key"), config.anonKey},
-                            {QStringLiteral("service_key"), config.serviceKey}};
+                            {QStringLiteral("service_key"), config.serviceKey},
+                            {QStringLiteral("secrets_key"), config.secretsKey}};
         writePrivate(path, QJsonDocument(o).toJson());
     }
     return config;

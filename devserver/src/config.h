@@ -11,6 +11,9 @@ struct Config {
     QByteArray jwtSecret;
     QString anonKey;     // a JWT of role anon
     QString serviceKey;  // a JWT of role service_role
+    // Encrypts what must not lie in the database in the clear (connection secrets); handed to
+    // the database at every start, into a table no request role can read.
+    QString secretsKey;
     QString publicBaseUrl;  // e.g. "http://127.0.0.1:54321" once listening
     // Password sign-ins, sign-ups and consent-page attempts one client address may make per
     // five minutes; 0 lifts the limit (a test run, where every client is this machine).

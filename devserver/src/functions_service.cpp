@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include "jwt.h"
 #include "service_support.h"
@@ -38,6 +39,29 @@ FunctionsService::FunctionsService(ServerContext& context) : context_(context) {
     });
     add(u"public-booking"_s, [this](const HttpRequest&, const RequestRole&, const QJsonObject& body) {
         return publicBooking(body);
+    });
+    // No model service runs locally. What would need one says so, never a made-up answer, and
+    // leaves nothing queued or "thinking" behind.
+    add(u"ai-member-run"_s, [this](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
+        failWaiting(role, body.value(u"run_id"_s).toString(),
+                    u"select 1 from public.ai_runs where id = $1::uuid"_s,
+                    u"update public.ai_runs set status = 'failed', error = $2, finished_at = now() "
+                    "where id = $1::uuid and status in ('queued', 'running')"_s);
+        return functionError(503, QString::fromLatin1(kNoAi));
+    });
+    add(u"ai-chat"_s, [this](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
+        failWaiting(role, body.value(u"reply_id"_s).toString(),
+                    u"select 1 from public.ai_chat_messages where id = $1::uuid"_s,
+                    u"update public.ai_chat_messages set status = 'failed', error = $2 "
+                    "where id = $1::uuid and status = 'thinking'"_s);
+        return functionError(503, QString::fromLatin1(kNoAi));
+    });
+    for (const QString& name : {u"ai-lessons-distill"_s, u"automation-compose"_s})
+        add(name, [](const HttpRequest&, const RequestRole&, const QJsonObject&) {
+            return functionError(503, QString::fromLatin1(kNoAi));
+        });
+    add(u"page-preview"_s, [](const HttpRequest&, const RequestRole&, const QJsonObject&) {
+        return functionError(503, u"Page previews are not available on the local backend."_s);
     });
     addStreaming(QString::fromLatin1(kEchoStream), [](const HttpRequest&, const RequestRole&, const QJsonObject& body,
                                                       StreamResponder& responder) {
@@ -115,6 +139,19 @@ HttpResponse FunctionsService::sendEmail(const RequestRole& role, const QJsonObj
     if (!appendToOutbox(context_.config, context_.jwt.now(), role.claims.value(u"sub"_s).toString(role.role), body))
         return functionError(500, u"The outbox cannot be written"_s);
     return HttpResponse::json(200, QJsonObject{{u"ok"_s, true}});
+}
+
+void FunctionsService::failWaiting(const RequestRole& caller, const QString& id, const QString& visibleSql,
+                                   const QString& updateSql) {
+    if (QUuid::fromString(id).isNull()) return;
+    const bool visible = context_.database.transactionAs(caller, [&](Database& db) {
+        return db.exec(visibleSql, {id}).rowCount() == 1;
+    });
+    if (!visible) return;
+    const RequestRole service{u"service_role"_s, QJsonObject{{u"role"_s, u"service_role"_s}}};
+    context_.database.transactionAs(service, [&](Database& db) {
+        db.exec(updateSql, {id, QString::fromLatin1(kNoAi)});
+    });
 }
 
 // The public booking page's function. Locally it only calls bookings off: the cancel token is

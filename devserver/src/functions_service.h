@@ -35,10 +35,15 @@ public:
     // The diagnostic stream: answers each element of the body's "chunks" as one server-sent
     // event and ends with "data: [DONE]".
     static constexpr auto kEchoStream = "devserver-echo-stream";
+    // What the functions that need a model answer (503).
+    static constexpr auto kNoAi = "AI is not configured on the local backend.";
 
 private:
     HttpResponse sendEmail(const RequestRole& role, const QJsonObject& body);
     HttpResponse publicBooking(const QJsonObject& body);
+    // Marks the row `id` failed with kNoAi (updateSql, as the service role, with $1 the id and
+    // $2 the text) when the caller can see it (visibleSql, as the caller).
+    void failWaiting(const RequestRole& caller, const QString& id, const QString& visibleSql, const QString& updateSql);
     QString functionName(const HttpRequest& request) const;
 
     ServerContext& context_;

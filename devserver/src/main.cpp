@@ -27,6 +27,7 @@
 #include "realtime_service.h"
 #include "rest_service.h"
 #include "server.h"
+#include "service_support.h"
 #include "services.h"
 
 using namespace velmora::devserver;
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
         database.open(cluster.conninfo());
         const QStringList applied = applyMigrations(database, config.schemaDir);
         for (const QString& name : applied) std::printf("applied %s\n", qPrintable(name));
+        installSecretsKey(database, config);
 
         Jwt jwt(config.jwtSecret);
         DatabasePool pool(cluster.conninfo(), poolSize);

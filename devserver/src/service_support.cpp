@@ -62,4 +62,14 @@ bool appendToOutbox(const Config& config, qint64 nowSeconds, const QString& send
     return outbox.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') > 0;
 }
 
+void installSecretsKey(Database& database, const Config& config) {
+    const SqlResult present =
+        database.exec(QStringLiteral("select to_regclass('velmora_private.settings') is not null"));
+    if (present.rowCount() != 1 || present.text(0, 0) != QStringLiteral("t")) return;
+    database.exec(
+        QStringLiteral("insert into velmora_private.settings (name, value) values ('connection_secret_key', $1) "
+                       "on conflict (name) do update set value = excluded.value"),
+        {config.secretsKey});
+}
+
 }  // namespace velmora::devserver

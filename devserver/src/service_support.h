@@ -33,4 +33,8 @@ std::optional<RequestRole> roleFromClaims(const QJsonObject& claims);
 // outbox cannot be written.
 bool appendToOutbox(const Config& config, qint64 nowSeconds, const QString& sender, const QJsonObject& body);
 
+// Hands the configuration's secrets key to the schema (velmora_private.settings), where only
+// the procedures that encrypt with it read it. Nothing when the schema has no such table.
+void installSecretsKey(Database& database, const Config& config);
+
 }  // namespace velmora::devserver

@@ -15,6 +15,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -31,16 +32,41 @@ signals:
 
 template <class T>
 struct StreamState {
-    StreamNotifier notifier;
+    StreamNotifier notifier;  // the context the reader is woken on
     std::deque<T> items;
     bool closed = false;
+    std::coroutine_handle<> reader;  // the reader waiting for a value, if one is
+    bool wakePosted = false;
+
+    // Resumes a waiting reader from the event loop, once however many values came meanwhile:
+    // a signal awaiter would be resumed once per emission, the second time after its frame
+    // has gone.
+    void wake() {
+        if (!reader || wakePosted) return;
+        wakePosted = true;
+        QMetaObject::invokeMethod(
+            &notifier,
+            [this] {
+                wakePosted = false;
+                if (const std::coroutine_handle<> waiting = std::exchange(reader, {})) waiting.resume();
+            },
+            Qt::QueuedConnection);
+    }
 
     void close() {
         if (closed) return;
         closed = true;
         items.clear();
         emit notifier.changed();
+        wake();
     }
+
+    struct Arrival {
+        StreamState* state;
+        bool await_ready() const noexcept { return !state->items.empty() || state->closed; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { state->reader = waiting; }
+        void await_resume() const noexcept {}
+    };
 };
 }  // namespace detail
 
@@ -56,6 +82,7 @@ public:
         if (!state || state->closed) return false;
         state->items.push_back(std::move(value));
         emit state->notifier.changed();
+        state->wake();
         return true;
     }
     void close() const {
@@ -92,8 +119,10 @@ public:
         // The frame keeps the state alive, so a stream moved or dropped mid-wait is safe.
         const std::shared_ptr<detail::StreamState<T>> state = state_;
         if (!state) co_return std::nullopt;
-        while (state->items.empty() && !state->closed)
-            co_await qCoro(&state->notifier, &detail::StreamNotifier::changed);
+        while (state->items.empty() && !state->closed) {
+            typename detail::StreamState<T>::Arrival arrival{state.get()};
+            co_await arrival;
+        }
         if (state->closed) co_return std::nullopt;
         T value = std::move(state->items.front());
         state->items.pop_front();

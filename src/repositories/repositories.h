@@ -8,6 +8,13 @@
 // them, or take sharedPaceRepository() / sharedPlanningRepository()).
 #include <memory>
 
+#include "repositories/ai_chat_repository.h"
+#include "repositories/ai_learning_repository.h"
+#include "repositories/ai_member_repository.h"
+#include "repositories/ai_run_repository.h"
+#include "repositories/api_token_repository.h"
+#include "repositories/automation_repository.h"
+#include "repositories/connection_repository.h"
 #include "repositories/github_repository.h"
 #include "repositories/knowledge_repository.h"
 #include "repositories/later_repositories.h"

@@ -5,6 +5,9 @@
 
 #include <cctype>
 
+#include "backend/auth_client.h"
+#include "backend/app_error.h"
+#include "backend/auth_error.h"
 #include "backend/supabase_client.h"
 #include "foundation/notification_center.h"
 #include "stores/local_writes.h"
@@ -66,6 +69,30 @@ std::optional<QString> attachmentObjectPath(const QString& fileUrl) {
 
 QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QString column, QUuid id) {
     co_await client.from(table).delete_().eq(column, id).returning(PostgrestBuilder::Returning::representation).execute();
+}
+
+QCoro::Task<std::optional<QUuid>> signedInUserId(SupabaseClient& client) {
+    std::optional<QUuid> id;
+    try {
+        const AuthSession session = co_await client.auth().session();
+        id = session.user.id;
+    } catch (const AuthError& e) {
+        if (e.kind() != AuthError::Kind::sessionMissing) throw;
+    }
+    co_return id;
+}
+
+QCoro::Task<QJsonValue> rpcValue(PostgrestBuilder call) {
+    const PostgrestResponse response = co_await call.execute();
+    co_return response.json();
+}
+
+QCoro::Task<void> callProcedure(const SupabaseClient& client, QString name, QJsonObject params) {
+    try {
+        co_await client.rpc(name, params).execute();
+    } catch (...) {
+        throw AppError::fromCurrent();
+    }
 }
 
 namespace {

@@ -65,6 +65,15 @@ std::optional<QString> attachmentObjectPath(const QString& fileUrl);
 // Deletes the rows whose column holds the id, asking for them back without reading them.
 QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QString column, QUuid id);
 
+// The signed-in user's id, after a due refresh of the session; none while nobody is signed
+// in. Other failures are thrown as they come.
+QCoro::Task<std::optional<QUuid>> signedInUserId(SupabaseClient& client);
+
+// The JSON value a procedure answered with, null included; decoding errors are thrown.
+QCoro::Task<QJsonValue> rpcValue(PostgrestBuilder call);
+// Calls a procedure whose reply nobody reads; every failure is thrown as AppError.
+QCoro::Task<void> callProcedure(const SupabaseClient& client, QString name, QJsonObject params);
+
 // Runs the task to its end without anyone waiting for it; whatever it throws is dropped.
 void runInBackground(QCoro::Task<void>&& task);
 

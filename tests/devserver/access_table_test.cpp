@@ -149,9 +149,37 @@ const std::vector<TableAccess>& tables() {
         {"ai_runs",
          R"({"workspace_id":"{workspaces}","task_id":"{tasks}","ai_member_id":"{ai_members}","requested_by":"{member}"})",
          nullptr, R"({"status":"running"})", "MAO", "", "", ""},
+        // Admins keep the AI context, in their own name; admins change and remove lessons, and
+        // whoever changes one decided it. Rooms, messages, verdicts, rules, their runs and
+        // connections are written through procedures (or by the service role); a verdict is
+        // taken back only by its author.
+        {"workspace_ai_context", R"({"workspace_id":"{workspaces}","company_identity":"We make tea"})", nullptr,
+         R"({"tone_of_voice":"Warm"})", "MAO", "AO", "AO", "AO"},
+        {"ai_lessons",
+         R"({"workspace_id":"{workspaces}","scope":"member","ai_member_id":"{ai_members}","rule":"Be brief","decided_by":"{member}"})",
+         nullptr, R"({"rationale":"Shorter reads better"})", "MAO", "", "AO", "AO"},
+        {"ai_chats", R"({"workspace_id":"{workspaces}","ai_member_id":"{ai_members}","opened_by":"{member}"})", nullptr,
+         R"({"is_private":false})", "MAO", "", "", ""},
+        {"ai_chat_messages",
+         R"({"chat_id":"{ai_chats}","author_id":"{member}","body":"Hi","seq":1,"task_id":"{tasks}"})", nullptr,
+         R"({"body":"Edited"})", "MAO", "", "", ""},
         {"ai_run_feedback",
          R"({"run_id":"{ai_runs}","workspace_id":"{workspaces}","ai_member_id":"{ai_members}","task_id":"{tasks}","author_id":"{member}","verdict":"good"})",
-         nullptr, R"({"comment":"Changed"})", "MAO", "", "", ""},
+         nullptr, R"({"comment":"Nice"})", "MAO", "", "", "M"},
+        {"automations",
+         R"({"workspace_id":"{workspaces}","name":"Rule","trigger_type":"event","created_by":"{member}"})", nullptr,
+         R"({"name":"Renamed"})", "MAO", "", "", ""},
+        {"automation_runs", R"({"automation_id":"{automations}","workspace_id":"{workspaces}"})", nullptr,
+         R"({"status":"done"})", "MAO", "", "", ""},
+        {"workspace_connections",
+         R"({"workspace_id":"{workspaces}","provider":"http","label":"API","created_by":"{member}"})", nullptr,
+         R"({"label":"Renamed"})", "MAO", "", "", ""},
+        {"ai_member_connections", R"({"ai_member_id":"{ai_members}","connection_id":"{workspace_connections}"})",
+         nullptr, R"({"created_at":"2030-01-01T00:00:00Z"})", "MAO", "AO", "", "AO"},
+        // A person's own tokens, in their own workspaces.
+        {"api_tokens",
+         R"({"user_id":"{member}","workspace_id":"{workspaces}","name":"CLI","token_hash":"hash-{member}","token_prefix":"velmora_pat_00000000"})",
+         nullptr, R"({"name":"Renamed"})", "M", "M", "M", ""},
         {"ai_role_presets", R"({"role_title":"Tester","sample_tasks":["Try it"]})", nullptr, R"({"blurb":"Changed"})",
          "XMAO", "", "", ""},
         // Team chat is written through its procedures.

@@ -40,6 +40,12 @@ inline QString requestLine(const HttpRequest& request) {
     return QString::fromLatin1(request.method) + u' ' + path + (query.isEmpty() ? QString() : u'?' + query);
 }
 
+inline QStringList requestLines(const QList<HttpRequest>& requests) {
+    QStringList out;
+    for (const HttpRequest& r : requests) out.append(requestLine(r));
+    return out;
+}
+
 inline QJsonValue bodyOf(const HttpRequest& request) {
     const QJsonDocument doc = QJsonDocument::fromJson(request.body);
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
@@ -79,11 +85,7 @@ struct RepositoryHarness : ::testing::Test {
     }
 
     const QList<HttpRequest>& requests() const { return rc.transport->requests(); }
-    QStringList lines() const {
-        QStringList out;
-        for (const HttpRequest& r : requests()) out.append(requestLine(r));
-        return out;
-    }
+    QStringList lines() const { return requestLines(requests()); }
     void reply(const QByteArray& body, int status = 200) { rc.transport->enqueue(status, body); }
     void refuse(const char* code = "42501", int status = 403) {
         rc.transport->enqueue(status, QByteArray(R"({"code":")") + code + R"(","message":"refused"})");
