@@ -24,11 +24,6 @@ public:
     virtual ~GmailRepositoring() = default;
 };
 
-class ApiTokenRepositoring {
-public:
-    virtual ~ApiTokenRepositoring() = default;
-};
-
 class GamificationRepositoring {
 public:
     virtual ~GamificationRepositoring() = default;
@@ -37,36 +32,6 @@ public:
 class ContactsRepositoring {
 public:
     virtual ~ContactsRepositoring() = default;
-};
-
-class AiMemberRepositoring {
-public:
-    virtual ~AiMemberRepositoring() = default;
-};
-
-class AiRunRepositoring {
-public:
-    virtual ~AiRunRepositoring() = default;
-};
-
-class AiLearningRepositoring {
-public:
-    virtual ~AiLearningRepositoring() = default;
-};
-
-class AiChatRepositoring {
-public:
-    virtual ~AiChatRepositoring() = default;
-};
-
-class ConnectionRepositoring {
-public:
-    virtual ~ConnectionRepositoring() = default;
-};
-
-class AutomationRepositoring {
-public:
-    virtual ~AutomationRepositoring() = default;
 };
 
 class FileSearchRepositoring {
