@@ -4,16 +4,6 @@
 
 namespace velmora {
 
-class CalendarRepositoring {
-public:
-    virtual ~CalendarRepositoring() = default;
-};
-
-class AreaRepositoring {
-public:
-    virtual ~AreaRepositoring() = default;
-};
-
 class IntegrationsRepositoring {
 public:
     virtual ~IntegrationsRepositoring() = default;
@@ -27,16 +17,6 @@ public:
 class ApiTokenRepositoring {
 public:
     virtual ~ApiTokenRepositoring() = default;
-};
-
-class GamificationRepositoring {
-public:
-    virtual ~GamificationRepositoring() = default;
-};
-
-class ContactsRepositoring {
-public:
-    virtual ~ContactsRepositoring() = default;
 };
 
 class AiMemberRepositoring {
@@ -67,11 +47,6 @@ public:
 class AutomationRepositoring {
 public:
     virtual ~AutomationRepositoring() = default;
-};
-
-class FileSearchRepositoring {
-public:
-    virtual ~FileSearchRepositoring() = default;
 };
 
 }  // namespace velmora

@@ -4,10 +4,16 @@
 // it once on the shared client and publishes it as current(); code without an environment
 // (background follow-ups, services without a screen) reads current().
 //
-// Not members: the member page, pace, planning and time-back repositories (their users build
-// them, or take sharedPaceRepository() / sharedPlanningRepository()).
+// Not members: the member page, pace, planning, time-back, agenda, account and call-coach
+// repositories (their users build them over a client, or take sharedPaceRepository() /
+// sharedPlanningRepository() / sharedConnectionHealthRepository()).
 #include <memory>
 
+#include "repositories/area_repository.h"
+#include "repositories/calendar_repository.h"
+#include "repositories/contacts_repository.h"
+#include "repositories/file_search_repository.h"
+#include "repositories/gamification_repository.h"
 #include "repositories/github_repository.h"
 #include "repositories/knowledge_repository.h"
 #include "repositories/later_repositories.h"
