@@ -103,7 +103,8 @@ begin
     if address is null then
         raise exception 'Account not found.' using errcode = 'P0002';
     end if;
-    if p_confirm is null or lower(btrim(p_confirm)) <> lower(btrim(address)) then
+    if p_confirm is null
+       or lower(regexp_replace(p_confirm, '^\s+|\s+$', '', 'g')) <> lower(regexp_replace(address, '^\s+|\s+$', '', 'g')) then
         raise exception 'Type your account''s email address to confirm.' using errcode = '22023';
     end if;
     for w in select x.id from public.workspaces x where x.owner_id = p_user loop

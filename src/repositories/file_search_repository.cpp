@@ -80,7 +80,9 @@ struct FileRow {
     }
 };
 
-QString containsPattern(const QString& term) { return u'*' + term + u'*'; }
+// "*term*". A backslash would escape the next character of the backend's pattern, so a term
+// holding one could never find itself: it is doubled to stand for itself.
+QString containsPattern(QString term) { return u'*' + term.replace(u'\\', u"\\\\"_s) + u'*'; }
 
 // The query of one table: the select, the workspaces, every term, the limit.
 struct Lookup {

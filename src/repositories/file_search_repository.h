@@ -32,8 +32,9 @@ public:
     static const QString& taskFileColumns();
     static const QString& projectFileColumns();
     static const QString& knowledgeFileColumns();
-    // The knowledge or-filter of one term: name or extracted text like "*term*", the pattern
-    // double-quoted with its backslashes and double quotes escaped.
+    // The knowledge or-filter of one term: name or extracted text like "*term*" (a backslash of
+    // the term doubled, so it stands for itself), the pattern double-quoted with its backslashes
+    // and double quotes escaped.
     static QString knowledgeTermCondition(const QString& term);
 
 private:

@@ -56,18 +56,18 @@ TEST_F(PeopleAndFilesTest, FileSearchCleansTermsAndQuotesTheKnowledgeFilter) {
     EXPECT_EQ(lines()[0], u"GET task_attachments?select="_s + cleanSelect(SupabaseFileSearchRepository::taskFileColumns()) +
                               u"&task.project.workspace_id=in."_s + spaces +
                               u"&task.project.archived=eq.false&file_name=ilike.*report*&file_name=ilike.*a,b (c)*"
-                              "&file_name=ilike.*say \"hi\"\\*&limit=25"_s);
+                              "&file_name=ilike.*say \"hi\"\\\\*&limit=25"_s);
     EXPECT_EQ(lines()[1], u"GET project_attachments?select="_s + cleanSelect(SupabaseFileSearchRepository::projectFileColumns()) +
                               u"&project.workspace_id=in."_s + spaces +
                               u"&project.archived=eq.false&file_name=ilike.*report*&file_name=ilike.*a,b (c)*"
-                              "&file_name=ilike.*say \"hi\"\\*&limit=25"_s);
+                              "&file_name=ilike.*say \"hi\"\\\\*&limit=25"_s);
     EXPECT_TRUE(lines()[2].startsWith(u"GET knowledge_attachments?select=id,file_name,file_url,file_type,"
                                       "entry:knowledge_entries!inner(id,title,workspace_id)&entry.workspace_id=in."_s));
     const QStringList groups = QUrlQuery(requests()[2].url).allQueryItemValues(u"or"_s, QUrl::FullyDecoded);
     EXPECT_EQ(groups, (QStringList{
                           u"(file_name.ilike.\"*report*\",extracted_text.ilike.\"*report*\")"_s,
                           u"(file_name.ilike.\"*a,b (c)*\",extracted_text.ilike.\"*a,b (c)*\")"_s,
-                          u"(file_name.ilike.\"*say \\\"hi\\\"\\\\*\",extracted_text.ilike.\"*say \\\"hi\\\"\\\\*\")"_s,
+                          u"(file_name.ilike.\"*say \\\"hi\\\"\\\\\\\\*\",extracted_text.ilike.\"*say \\\"hi\\\"\\\\\\\\*\")"_s,
                       }));
     EXPECT_EQ(test::param(requests()[2], u"limit"_s), u"25"_s);
 }
