@@ -2,11 +2,42 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include "foundation/hashing.h"
 
 using namespace Qt::StringLiterals;
 
 namespace velmora {
+
+namespace {
+
+char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+
+// The text lower-cased; ASCII text already in lower case comes back without a copy.
+QString lowered(const QString& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && !(c >= u'A' && c <= u'Z'); });
+    return plain ? text : text.toLower();
+}
+
+// Whether the lower-cased text holds the (lower-case, not empty) needle. Called per contact per
+// keystroke, so ASCII text is compared in place instead of copied; other text is lower-cased.
+bool loweredContains(const QString& text, const QString& needle) {
+    const qsizetype n = text.size();
+    const qsizetype m = needle.size();
+    const char16_t* hay = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* pin = reinterpret_cast<const char16_t*>(needle.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (hay[i] >= 0x80) return text.toLower().contains(needle);
+        if (i + m > n || asciiLower(hay[i]) != pin[0]) continue;
+        qsizetype k = 1;
+        while (k < m && hay[i + k] < 0x80 && asciiLower(hay[i + k]) == pin[k]) ++k;
+        if (k == m) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 QString WorkspaceContact::displayName() const {
     if (name && !name->isEmpty()) return *name;
@@ -25,12 +56,11 @@ QList<WorkspaceContact> WorkspaceContact::suggestions(const QString& query, cons
     if (myEmail && !myEmail->isEmpty()) excluded.insert(myEmail->toLower());
 
     for (const WorkspaceContact& contact : contacts) {
-        // Addresses are stored lower-cased, so this rarely copies.
-        const QString email = contact.email.toLower();
-        if (excluded.contains(email)) continue;
-        if (!needle.isEmpty() && !email.contains(needle)) {
-            if (!contact.name || !contact.name->toLower().contains(needle)) continue;
+        // The cheap text test first: most contacts fail it and never need their address hashed.
+        if (!needle.isEmpty() && !loweredContains(contact.email, needle)) {
+            if (!contact.name || !loweredContains(*contact.name, needle)) continue;
         }
+        if (excluded.contains(lowered(contact.email))) continue;
         picked.append(contact);
         if (picked.size() >= limit) break;
     }

@@ -103,7 +103,8 @@ TEST(WorkspaceContact, Decoding) {
 TEST(WorkspaceContact, Suggestions) {
     const QList<WorkspaceContact> contacts{
         contact(u"ada@example.com"_s, u"Ada Lovelace"_s), contact(u"me@example.com"_s, u"Me"_s),
-        contact(u"bo@sample.org"_s), contact(u"cleo@example.com"_s, u"Cleo Bo"_s), contact(u"dan@other.net"_s, u"Dan"_s)};
+        contact(u"bo@sample.org"_s), contact(u"cleo@example.com"_s, u"Cleo Bo"_s), contact(u"dan@other.net"_s, u"Dan"_s),
+        contact(u"Zoe@Ünal.test"_s, u"ZOË Ünal"_s)};
     struct Case {
         const char* name;
         QString query;
@@ -125,6 +126,8 @@ TEST(WorkspaceContact, Suggestions) {
          {u"ada@example.com"_s, u"me@example.com"_s, u"bo@sample.org"_s, u"cleo@example.com"_s}},
         {"limit zero", u"a"_s, {}, std::nullopt, 0, {}},
         {"no match", u"zed"_s, {}, std::nullopt, 5, {}},
+        {"letters beyond ASCII, any case", u"ÜNAL"_s, {}, std::nullopt, 5, {u"Zoe@Ünal.test"_s}},
+        {"a name beyond ASCII", u"zoë"_s, {u"zoe@ünal.test"_s}, std::nullopt, 5, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(emailsOf(WorkspaceContact::suggestions(c.query, contacts, c.excluding, c.me, c.limit)), c.expected) << c.name;
