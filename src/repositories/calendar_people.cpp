@@ -10,6 +10,7 @@
 #include "foundation/uuid_text.h"
 #include "models/coding_extras.h"
 #include "repositories/calendar_repository.h"
+#include "repositories/calendar_rows.h"
 #include "repositories/repository_support.h"
 
 using namespace Qt::StringLiterals;
@@ -20,11 +21,6 @@ namespace {
 
 const QString kTasks = u"tasks"_s;
 const QString kTeamBusy = u"team-busy"_s;
-
-struct ScheduledTaskIdRow {
-    QUuid taskId;
-    static ScheduledTaskIdRow fromJson(const JsonIn& in) { return {in.required<QUuid>("task_id"_L1)}; }
-};
 
 QJsonArray idTexts(const QList<QUuid>& ids) {
     QJsonArray texts;
@@ -139,9 +135,9 @@ QCoro::Task<QSet<QUuid>> SupabaseCalendarRepository::memberScheduledTaskIds(QUui
     QSet<QUuid> ids;
     try {
         const QJsonObject params{{u"p_user_id"_s, uuidUpper(userId)}, {u"p_from"_s, formatBackendDate(from)}};
-        const QList<ScheduledTaskIdRow> rows =
-            co_await client_.rpc(u"get_member_scheduled_task_ids"_s, params).decode<QList<ScheduledTaskIdRow>>();
-        for (const ScheduledTaskIdRow& row : rows) ids.insert(row.taskId);
+        const QList<calendar_rows::ScheduledTaskRow> rows =
+            co_await client_.rpc(u"get_member_scheduled_task_ids"_s, params).decode<QList<calendar_rows::ScheduledTaskRow>>();
+        for (const calendar_rows::ScheduledTaskRow& row : rows) ids.insert(row.taskId);
     } catch (...) {
         throw AppError::fromCurrent();
     }

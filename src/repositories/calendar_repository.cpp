@@ -9,6 +9,7 @@
 #include "foundation/backend_date.h"
 #include "foundation/uuid_text.h"
 #include "models/coding_extras.h"
+#include "repositories/calendar_rows.h"
 #include "repositories/deleted_rows.h"
 #include "repositories/repository_support.h"
 #include "stores/queued_statuses.h"
@@ -19,23 +20,10 @@ namespace velmora {
 
 namespace {
 
+using calendar_rows::ScheduledTaskRow;
+
 const QString kBlocks = u"calendar_blocks"_s;
 const QString kEvents = u"calendar_events"_s;
-
-// A block row read for its task and, where asked, its end.
-struct ScheduledTaskRow {
-    QUuid taskId;
-    std::optional<QDateTime> endTime;
-
-    static ScheduledTaskRow fromJson(const JsonIn& in) {
-        return {.taskId = in.required<QUuid>("task_id"_L1), .endTime = in.optional<QDateTime>("end_time"_L1)};
-    }
-};
-
-struct IdRow {
-    QUuid id;
-    static IdRow fromJson(const JsonIn& in) { return {in.required<QUuid>("id"_L1)}; }
-};
 
 void requireEventTimes(const QDateTime& start, const QDateTime& end) {
     if (!(end > start)) throw AppError::invalidInput(u"An event has to end after it starts."_s);

@@ -19,11 +19,6 @@ namespace {
 const QString kSlots = u"time_slots"_s;
 const QString kSlotMembers = u"time_slot_members"_s;
 
-struct SlotIdRow {
-    QUuid id;
-    static SlotIdRow fromJson(const JsonIn& in) { return {in.required<QUuid>("id"_L1)}; }
-};
-
 struct MembershipRow {
     QUuid slot_id;
     QUuid user_id;
@@ -122,12 +117,12 @@ QCoro::Task<void> SupabaseCalendarRepository::deleteSlotSeries(QUuid seriesId) {
 QCoro::Task<QList<QUuid>> SupabaseCalendarRepository::seriesSlotIds(QUuid seriesId, QDateTime from) {
     QList<QUuid> ids;
     try {
-        const QList<SlotIdRow> rows = co_await client_.from(kSlots)
+        const QList<IdRow> rows = co_await client_.from(kSlots)
                                           .select(u"id")
                                           .eq(u"series_id"_s, seriesId)
                                           .gte(u"start_time"_s, formatBackendDate(from))
-                                          .decode<QList<SlotIdRow>>();
-        for (const SlotIdRow& row : rows) ids.append(row.id);
+                                          .decode<QList<IdRow>>();
+        for (const IdRow& row : rows) ids.append(row.id);
     } catch (...) {
         throw AppError::fromCurrent();
     }
