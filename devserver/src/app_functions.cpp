@@ -54,8 +54,30 @@ const QHash<QString, QString>& meetingBotRowActions() {
         {u"reject-task"_s, u"meeting_bot.reject_task"_s},
         {u"accept-task"_s, u"meeting_bot.accept_task"_s},
         {u"create-call-task"_s, u"meeting_bot.create_call_task"_s},
+        {u"live-calls"_s, u"meeting_bot.live_calls"_s},
     };
     return actions;
+}
+
+// "delete-account": the preview as the caller; the deletion as the service role for the
+// verified caller, whose id comes from their token, never from the body.
+HttpResponse deleteAccount(ServerContext& context, const RequestRole& role, const QJsonObject& body) {
+    if (role.role != u"authenticated"_s) return functionError(401, u"Sign in to delete your account"_s);
+    const QString action = body.value(u"action"_s).toString();
+    if (action == u"preview"_s) return callAsCaller(context, role, u"delete_account.preview"_s, body);
+    if (action != u"delete"_s) return functionError(400, u"Unknown action: "_s + action);
+    const RequestRole service{u"service_role"_s, QJsonObject{{u"role"_s, u"service_role"_s}}};
+    const QString userId = role.claims.value(u"sub"_s).toString();
+    const QJsonValue confirm = body.value(u"confirm"_s);
+    try {
+        const SqlResult result = context.database.transactionAs(service, [&](Database& db) {
+            return db.exec(u"select delete_account.delete_user($1::uuid, $2)"_s,
+                           {userId, confirm.isString() ? SqlParam(confirm.toString()) : SqlParam::null()});
+        });
+        return HttpResponse::rawJson(200, result.value(0, 0).value_or("null"));
+    } catch (const SqlError& e) {
+        return functionError(statusFor(e.sqlState), e.message);
+    }
 }
 
 }  // namespace
@@ -77,6 +99,16 @@ void addAppFunctions(FunctionsService& functions, ServerContext& context) {
         if (action == u"list-connections"_s) return HttpResponse::json(200, QJsonObject{{u"connections"_s, QJsonArray()}});
         if (action == u"list-watched"_s) return HttpResponse::json(200, QJsonObject{{u"watched"_s, QJsonArray()}});
         return functionError(503, u"Notion is not connected on the local backend."_s);
+    });
+
+    // Busy times straight from the database: no connected calendar is read locally.
+    functions.add(u"team-busy"_s, [&context](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
+        if (role.role != u"authenticated"_s) return functionError(401, u"Sign in to see busy times"_s);
+        return callAsCaller(context, role, u"team_busy.answer"_s, body);
+    });
+
+    functions.add(u"delete-account"_s, [&context](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
+        return deleteAccount(context, role, body);
     });
 
     functions.add(u"smart-schedule"_s, [](const HttpRequest&, const RequestRole&, const QJsonObject&) {

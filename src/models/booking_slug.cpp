@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include "models/text_folding.h"
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
@@ -14,18 +16,6 @@ QString replaceAll(QString text, const QString& pattern, const QString& with) {
     if (it == cache.end()) it = cache.insert(pattern, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
     if (!it->isValid()) return text;
     return text.replace(*it, with);
-}
-
-// Case and diacritic distinctions removed: lower case, accents dropped. Case folding also
-// turns the long s and the Kelvin sign into s and k, which the case-insensitive patterns below
-// would otherwise keep as letters of a-z.
-QString foldCaseAndDiacritics(const QString& text) {
-    const QString decomposed = text.toLower().toCaseFolded().normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing) out += c;
-    return out.normalized(QString::NormalizationForm_C);
 }
 
 QString withoutTrailingDashes(const QString& text) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <optional>
+
 #include "foundation/enum_table.h"
 #include "models/coach_texts.h"
 
@@ -20,6 +22,17 @@ struct Interval {
     qint64 end = 0;
 
     friend bool operator==(const Interval&, const Interval&) = default;
+};
+
+// Someone waiting on one of the user's tasks, before the rows are folded per task.
+struct WaitRow {
+    QString taskId;  // the task's UUID text
+    QString name;    // who waits
+    std::optional<QString> title;  // what they wait for
+    QString day;     // day key by which they need it
+    std::optional<qint64> at;  // minute of that day; none when only the day is known
+
+    friend bool operator==(const WaitRow&, const WaitRow&) = default;
 };
 
 // Asked, put off, planned, turned down. Strict: any other text fails to decode.

@@ -7,22 +7,13 @@
 #include <vector>
 
 #include "foundation/hashing.h"
+#include "models/text_folding.h"
 
 using namespace Qt::StringLiterals;
 
 namespace velmora {
 
 namespace {
-
-// Removes accents and other diacritical marks and nothing else.
-QString foldDiacritics(const QString& text) {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing) out += c;
-    return out.normalized(QString::NormalizationForm_C);
-}
 
 bool isAscii(const QString& text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
@@ -102,7 +93,7 @@ size_t qHash(const KnowledgeEntry& v, size_t seed) {
 // ---- tags -----------------------------------------------------------------------------
 
 QString KnowledgeTag::makeSlug(const QString& name) {
-    const QString folded = foldDiacritics(name).toLower();
+    const QString folded = withoutDiacritics(name).toLower();
     QString dashed;
     for (const QString& cluster : graphemes(folded)) dashed += isAsciiAlphanumeric(cluster) ? cluster : u"-"_s;
     return dashed.split(u'-', Qt::SkipEmptyParts).join(u'-');

@@ -5,7 +5,13 @@
 #include <QString>
 #include <QUuid>
 
+#include <qcoro/qcorotask.h>
+
 #include "models/coding_extras.h"
+
+namespace velmora {
+class SupabaseClient;
+}
 
 namespace velmora::DeletedRows {
 
@@ -17,5 +23,9 @@ struct Row {
 
 // Throws AppError::server("That <noun> was not yours to delete.") when no row came back.
 void ensureDeleted(const QList<Row>& rows, const QString& noun);
+
+// Deletes the rows of `table` whose `column` holds `id`, asking for their ids back, then
+// ensureDeleted with the noun. Failures are the client's own; callers map them.
+QCoro::Task<void> deleteProving(const SupabaseClient& client, QString table, QString column, QUuid id, QString noun);
 
 }  // namespace velmora::DeletedRows

@@ -4,16 +4,6 @@
 
 namespace velmora {
 
-class CalendarRepositoring {
-public:
-    virtual ~CalendarRepositoring() = default;
-};
-
-class AreaRepositoring {
-public:
-    virtual ~AreaRepositoring() = default;
-};
-
 class IntegrationsRepositoring {
 public:
     virtual ~IntegrationsRepositoring() = default;
@@ -22,21 +12,6 @@ public:
 class GmailRepositoring {
 public:
     virtual ~GmailRepositoring() = default;
-};
-
-class GamificationRepositoring {
-public:
-    virtual ~GamificationRepositoring() = default;
-};
-
-class ContactsRepositoring {
-public:
-    virtual ~ContactsRepositoring() = default;
-};
-
-class FileSearchRepositoring {
-public:
-    virtual ~FileSearchRepositoring() = default;
 };
 
 }  // namespace velmora

@@ -51,10 +51,6 @@ struct CreatedTaskReply {
     static CreatedTaskReply fromJson(const JsonIn& in) { return {in.required<QUuid>("task_id"_L1)}; }
 };
 
-struct IdRow {
-    QUuid id;
-    static IdRow fromJson(const JsonIn& in) { return {in.required<QUuid>("id"_L1)}; }
-};
 struct HitRow {
     QUuid id;
     std::optional<QString> title;

@@ -13,11 +13,6 @@ namespace velmora {
 
 namespace {
 
-struct IdRow {
-    QUuid id;
-    static IdRow fromJson(const JsonIn& in) { return {.id = in.required<QUuid>("id"_L1)}; }
-};
-
 struct PresetRow {
     std::optional<QStringList> sampleTasks;
     std::optional<QString> sampleTask;

@@ -4,8 +4,9 @@
 // it once on the shared client and publishes it as current(); code without an environment
 // (background follow-ups, services without a screen) reads current().
 //
-// Not members: the member page, pace, planning and time-back repositories (their users build
-// them, or take sharedPaceRepository() / sharedPlanningRepository()).
+// Not members: the member page, pace, planning, time-back, agenda, account and call-coach
+// repositories (their users build them over a client, or take sharedPaceRepository() /
+// sharedPlanningRepository() / sharedConnectionHealthRepository()).
 #include <memory>
 
 #include "repositories/ai_chat_repository.h"
@@ -13,8 +14,13 @@
 #include "repositories/ai_member_repository.h"
 #include "repositories/ai_run_repository.h"
 #include "repositories/api_token_repository.h"
+#include "repositories/area_repository.h"
 #include "repositories/automation_repository.h"
+#include "repositories/calendar_repository.h"
 #include "repositories/connection_repository.h"
+#include "repositories/contacts_repository.h"
+#include "repositories/file_search_repository.h"
+#include "repositories/gamification_repository.h"
 #include "repositories/github_repository.h"
 #include "repositories/knowledge_repository.h"
 #include "repositories/later_repositories.h"

@@ -15,10 +15,17 @@
 
 #include "backend/postgrest_builder.h"
 #include "foundation/json_coding.h"
+#include "models/coding_extras.h"
 
 namespace velmora {
 
 class SupabaseClient;
+
+// A row read only for its id (whether it exists, which rows a filter finds).
+struct IdRow {
+    QUuid id;
+    static IdRow fromJson(const JsonIn& in) { return {.id = in.required<QUuid>(QLatin1StringView("id"))}; }
+};
 
 // The values of an `in` filter, in order, duplicates kept (UUIDs upper-case).
 QList<FilterValue> uuidFilterValues(const QList<QUuid>& ids);

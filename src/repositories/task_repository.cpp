@@ -301,12 +301,7 @@ QCoro::Task<void> SupabaseTaskRepository::reorderTasks(QList<QUuid> taskIds) {
 QCoro::Task<void> SupabaseTaskRepository::deleteTask(QUuid taskId) {
     try {
         countLocalWrite();
-        const QList<DeletedRows::Row> deleted = co_await client_.from(u"tasks"_s)
-                                                    .delete_()
-                                                    .eq(u"id"_s, taskId)
-                                                    .select(u"id")
-                                                    .decode<QList<DeletedRows::Row>>();
-        DeletedRows::ensureDeleted(deleted, u"task"_s);
+        co_await DeletedRows::deleteProving(client_, u"tasks"_s, u"id"_s, taskId, u"task"_s);
         postTaskChanged(taskId);
     } catch (...) {
         throw AppError::fromCurrent();

@@ -139,8 +139,8 @@ const std::vector<TableAccess>& tables() {
          nullptr, R"({"read_at":"2030-01-01T00:00:00Z"})", "M", "O", "M", "M"},
         {"notification_prefs", R"({"user_id":"{member}"})", "user_id=eq.{member}", R"({"digest_hour":9})", "M", "M",
          "M", "M"},
-        {"connection_health", R"({"user_id":"{member}","provider":"google"})", nullptr, R"({"state":"broken"})", "M",
-         "M", "M", "M"},
+        {"connection_health", R"({"user_id":"{member}","provider":"google","account_ref":"member@example.test"})", nullptr,
+         R"({"state":"broken"})", "M", "M", "M", "M"},
         // AI teammates: rows only.
         {"ai_members", R"({"profile_id":"{ai}","workspace_id":"{workspaces}","role_title":"Helper","created_by":"{owner}"})",
          nullptr, R"({"role_title":"Writer"})", "MAO", "", "AO", ""},
@@ -237,6 +237,13 @@ const std::vector<TableAccess>& tables() {
         {"planning_prefs", R"({"user_id":"{member}"})", nullptr, R"({"week_day":2})", "M", "M", "M", "M"},
         {"plan_results_seen", R"({"user_id":"{member}","day":"2030-01-07","outcome":"held"})", nullptr,
          R"({"outcome":"slipped"})", "M", "", "", ""},
+        // The arena: the backend awards badges and writes events; a person reacts in their own name.
+        {"user_badges", R"({"workspace_id":"{workspaces}","user_id":"{member}","badge_key":"sniper"})", nullptr,
+         R"({"badge_key":"marathon"})", "MAO", "", "", ""},
+        {"activity_events", R"({"workspace_id":"{workspaces}","actor_id":"{member}","type":"badge_unlocked","badge_key":"sniper"})",
+         nullptr, R"({"detail":3})", "MAO", "", "", ""},
+        {"activity_reactions", R"({"activity_id":"{activity_events}","user_id":"{member}","emoji":"party"})", nullptr,
+         R"({"emoji":"clap"})", "MAO", "M", "", "M"},
         // Referrals are recorded by the backend; a person reads their own code and referrals.
         {"referral_codes", R"({"user_id":"{member}","code":"{member}"})", nullptr, R"({"code":"{owner}"})", "M", "", "",
          ""},
