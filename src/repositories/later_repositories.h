@@ -4,16 +4,6 @@
 
 namespace velmora {
 
-class IntegrationsRepositoring {
-public:
-    virtual ~IntegrationsRepositoring() = default;
-};
-
-class GmailRepositoring {
-public:
-    virtual ~GmailRepositoring() = default;
-};
-
 class ApiTokenRepositoring {
 public:
     virtual ~ApiTokenRepositoring() = default;

@@ -15,6 +15,8 @@
 #include "repositories/file_search_repository.h"
 #include "repositories/gamification_repository.h"
 #include "repositories/github_repository.h"
+#include "repositories/gmail_repository.h"
+#include "repositories/integrations_repository.h"
 #include "repositories/knowledge_repository.h"
 #include "repositories/later_repositories.h"
 #include "repositories/meetings_repository.h"

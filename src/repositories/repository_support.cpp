@@ -31,6 +31,12 @@ void postTaskChanged(const QUuid& taskId) {
 
 void countLocalWrite() { LocalWrites::shared().countChange(); }
 
+QJsonObject actionBody(const QString& action, const QString& idKey, const QUuid& id) {
+    QJsonObject body{{QStringLiteral("action"), action}};
+    if (!idKey.isEmpty()) body.insert(idKey, uuidUpper(id));
+    return body;
+}
+
 namespace {
 
 // The text with every %XX decoded, or none when an escape is malformed or the bytes are not
