@@ -100,8 +100,7 @@ QCoro::Task<GitHubImportOutcome> SupabaseGitHubRepository::importIssues(QUuid co
 }
 
 QCoro::Task<void> SupabaseGitHubRepository::setEnabled(bool enabled, QUuid connectionId) {
-    QJsonObject body = actionBody(u"set-enabled"_s, u"connection_id"_s, connectionId);
-    body.insert(u"enabled"_s, enabled);
+    const QJsonObject body = setEnabledBody(enabled, connectionId);
     co_await functions_.invokeEdgeFunction(kGitHub, body);
 }
 

@@ -50,8 +50,7 @@ QCoro::Task<QList<GmailConnection>> SupabaseGmailRepository::fetchConnections() 
 }
 
 QCoro::Task<void> SupabaseGmailRepository::setEnabled(QUuid connectionId, bool enabled) {
-    QJsonObject body = actionBody(u"set-enabled"_s, u"connection_id"_s, connectionId);
-    body.insert(u"enabled"_s, enabled);
+    const QJsonObject body = setEnabledBody(enabled, connectionId);
     co_await functions_.invokeEdgeFunction(kGmail, body);
 }
 

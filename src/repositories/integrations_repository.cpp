@@ -28,12 +28,6 @@ struct AnswerReply {
     }
 };
 
-QJsonObject enabledBody(bool enabled, const QUuid& connectionId) {
-    QJsonObject body = actionBody(u"set-enabled"_s, u"connection_id"_s, connectionId);
-    body.insert(u"enabled"_s, enabled);
-    return body;
-}
-
 QJsonObject eventBody(const QString& action, const QString& googleEventId) {
     return QJsonObject{{u"action"_s, action}, {u"google_event_id"_s, googleEventId}};
 }
@@ -52,7 +46,7 @@ QCoro::Task<QList<GoogleCalendarConnection>> SupabaseIntegrationsRepository::lis
 }
 
 QCoro::Task<void> SupabaseIntegrationsRepository::setGoogleCalendarEnabled(bool enabled, QUuid connectionId) {
-    const QJsonObject body = enabledBody(enabled, connectionId);
+    const QJsonObject body = setEnabledBody(enabled, connectionId);
     co_await functions_.invokeEdgeFunction(kGoogleCalendar, body);
 }
 
@@ -123,7 +117,7 @@ QCoro::Task<QList<ZoomConnection>> SupabaseIntegrationsRepository::listZoomConne
 }
 
 QCoro::Task<void> SupabaseIntegrationsRepository::setZoomEnabled(bool enabled, QUuid connectionId) {
-    const QJsonObject body = enabledBody(enabled, connectionId);
+    const QJsonObject body = setEnabledBody(enabled, connectionId);
     co_await functions_.invokeEdgeFunction(kZoom, body);
 }
 

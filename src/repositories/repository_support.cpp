@@ -37,6 +37,12 @@ QJsonObject actionBody(const QString& action, const QString& idKey, const QUuid&
     return body;
 }
 
+QJsonObject setEnabledBody(bool enabled, const QUuid& connectionId) {
+    QJsonObject body = actionBody(QStringLiteral("set-enabled"), QStringLiteral("connection_id"), connectionId);
+    body.insert(QStringLiteral("enabled"), enabled);
+    return body;
+}
+
 namespace {
 
 // The text with every %XX decoded, or none when an escape is malformed or the bytes are not

@@ -52,6 +52,8 @@ QJsonArray bodiesOf(const QList<T>& records) {
 
 // An edge-function body: "action" and, when a key is given, the id under it (upper-case).
 QJsonObject actionBody(const QString& action, const QString& idKey = {}, const QUuid& id = {});
+// The "set-enabled" body the integrations' functions share: the connection and a JSON boolean.
+QJsonObject setEnabledBody(bool enabled, const QUuid& connectionId);
 
 // A reply member's name as a template argument (ListReply<GitHubRepo, "repos">).
 template <std::size_t N>
