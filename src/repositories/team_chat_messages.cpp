@@ -119,15 +119,14 @@ QCoro::Task<QList<TeamMessage>> SupabaseTeamChatRepository::searchMessages(QStri
             .in(u"channel_id"_s, uuidFilterValues(channelIds))
             .ilike(u"body"_s, likePatternEscape(trimmed))
             .order(kCreatedAt, false, false)
-            .limit(40)
-            );
+            .limit(40));
 }
 
-QCoro::Task<TeamRoomSearch> SupabaseTeamChatRepository::searchRoom(QUuid channelId, QString text) {
+QCoro::Task<TeamRoomSearchLists> SupabaseTeamChatRepository::searchRoom(QUuid channelId, QString text) {
     const QString trimmed = text.trimmed();
     const SupabaseClient& client = client_;
     auto roomMessages = [&client, channelId] { return shownMessages(client).eq(u"channel_id"_s, channelId); };
-    TeamRoomSearch found;
+    TeamRoomSearchLists found;
     CancellableTask readMatches = [&](CancellationToken cancel) -> QCoro::Task<void> {
         if (trimmed.isEmpty()) co_return;
         found.matches = co_await roomMessages()
@@ -169,8 +168,7 @@ QCoro::Task<QList<TeamMessage>> SupabaseTeamChatRepository::fileMessages(QList<Q
             .in(u"channel_id"_s, uuidFilterValues(channelIds))
             .neq(u"attachments"_s, u"[]"_s)
             .order(kCreatedAt, false, false)
-            .limit(300)
-            );
+            .limit(300));
 }
 
 QCoro::Task<QList<TeamPresence>> SupabaseTeamChatRepository::presenceNow() {
@@ -215,8 +213,7 @@ QCoro::Task<QList<TeamMessage>> SupabaseTeamChatRepository::arrivals(QList<QUuid
             .is(kDeletedAt, nullptr)
             .or_(arrived)
             .order(kCreatedAt, true, false)
-            .limit(40)
-            );
+            .limit(40));
 }
 
 QCoro::Task<QSet<QUuid>> SupabaseTeamChatRepository::joinedThreads(QList<QUuid> threadRootIds, QUuid userId) {

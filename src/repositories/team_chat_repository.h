@@ -36,12 +36,12 @@ namespace velmora {
 class SupabaseClient;
 
 // The three lists of a search inside one room, each newest first.
-struct TeamRoomSearch {
+struct TeamRoomSearchLists {
     QList<TeamMessage> matches;  // bodies holding the text (none for a blank text)
     QList<TeamMessage> files;    // messages with attachments
     QList<TeamMessage> links;    // bodies holding an address
 
-    friend bool operator==(const TeamRoomSearch&, const TeamRoomSearch&) = default;
+    friend bool operator==(const TeamRoomSearchLists&, const TeamRoomSearchLists&) = default;
 };
 
 // How an implementation declines the arrival reads (arrivals, joinedThreads); the team-chat
@@ -96,7 +96,7 @@ public:
     virtual QCoro::Task<QList<TeamMessage>> searchMessages(QString text, QList<QUuid> channelIds) = 0;
     // The three searches run at once; the first failure in the order matches, files, links is
     // thrown, the others cancelled.
-    virtual QCoro::Task<TeamRoomSearch> searchRoom(QUuid channelId, QString text) = 0;
+    virtual QCoro::Task<TeamRoomSearchLists> searchRoom(QUuid channelId, QString text) = 0;
     // Up to 300 messages with attachments, newest first.
     virtual QCoro::Task<QList<TeamMessage>> fileMessages(QList<QUuid> channelIds) = 0;
     virtual QCoro::Task<QList<TeamPresence>> presenceNow() = 0;
@@ -201,7 +201,7 @@ public:
     QCoro::Task<qint64> unreadCount(QUuid channelId, QUuid userId, std::optional<QDateTime> since) override;
     QCoro::Task<qint64> mentionCount(QUuid channelId, QUuid userId, std::optional<QDateTime> since) override;
     QCoro::Task<QList<TeamMessage>> searchMessages(QString text, QList<QUuid> channelIds) override;
-    QCoro::Task<TeamRoomSearch> searchRoom(QUuid channelId, QString text) override;
+    QCoro::Task<TeamRoomSearchLists> searchRoom(QUuid channelId, QString text) override;
     QCoro::Task<QList<TeamMessage>> fileMessages(QList<QUuid> channelIds) override;
     QCoro::Task<QList<TeamPresence>> presenceNow() override;
     QCoro::Task<TeamMessage> rescheduleMessage(QUuid messageId, QDateTime sendAt) override;

@@ -162,7 +162,7 @@ TEST_F(TeamChatRequests, SearchesEscapeTheirPatternAndSkipBlankText) {
     // A blank text still reads the room's files and links.
     reply(messageRows(1));
     reply(messageRows(2));
-    const TeamRoomSearch blank = test::finish(chat.searchRoom(room, u"  "_s));
+    const TeamRoomSearchLists blank = test::finish(chat.searchRoom(room, u"  "_s));
     EXPECT_EQ(blank.matches.size(), 0);
     EXPECT_EQ(blank.files.size(), 1);
     EXPECT_EQ(blank.links.size(), 2);

@@ -157,7 +157,7 @@ TEST_F(TeamChatLive, PagesCountsAndSearches) {
         for (const TeamMessage& m : test::finish(theirs->searchMessages(c.text, {general, direct}))) found.append(m.body);
         EXPECT_EQ(found, c.bodies) << c.text.toStdString();
     }
-    const TeamRoomSearch blank = test::finish(mine->searchRoom(general, u" "_s));
+    const TeamRoomSearchLists blank = test::finish(mine->searchRoom(general, u" "_s));
     EXPECT_TRUE(blank.matches.isEmpty());
     EXPECT_TRUE(blank.files.isEmpty());
     ASSERT_EQ(blank.links.size(), 1);
