@@ -169,13 +169,8 @@ AiChatEventStream SupabaseTeamChatRepository::streamAiAnswer(QUuid replyId) {
 }
 
 QCoro::Task<TeamNewSince> SupabaseTeamChatRepository::newSince(QDateTime since) {
-    QList<TeamNewSince> rows;
-    try {
-        const QJsonObject params{{u"p_since"_s, formatBackendDateMillis(since)}};
-        rows = co_await client_.rpc(u"team_chat_new_since"_s, params).decode<QList<TeamNewSince>>();
-    } catch (...) {
-        throw AppError::fromCurrent();
-    }
+    const QJsonObject params{{u"p_since"_s, formatBackendDateMillis(since)}};
+    const QList<TeamNewSince> rows = co_await decodeReply<QList<TeamNewSince>>(client_.rpc(u"team_chat_new_since"_s, params));
     co_return rows.isEmpty() ? TeamNewSince{} : rows.first();
 }
 

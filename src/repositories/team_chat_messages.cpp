@@ -67,15 +67,8 @@ QString SupabaseTeamChatRepository::likePatternEscape(const QString& text) {
 }
 
 QCoro::Task<QList<TeamMessage>> SupabaseTeamChatRepository::latestMessages(QUuid channelId) {
-    QList<TeamMessage> newestFirst;
-    try {
-        newestFirst = co_await mainConversation(client_, channelId)
-                          .order(kCreatedAt, false, false)
-                          .limit(200)
-                          .decode<QList<TeamMessage>>();
-    } catch (...) {
-        throw AppError::fromCurrent();
-    }
+    QList<TeamMessage> newestFirst = co_await decodeReply<QList<TeamMessage>>(
+        mainConversation(client_, channelId).order(kCreatedAt, false, false).limit(200));
     std::reverse(newestFirst.begin(), newestFirst.end());
     co_return newestFirst;
 }

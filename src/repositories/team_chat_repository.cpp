@@ -103,15 +103,8 @@ QCoro::Task<QList<TeamChannel>> SupabaseTeamChatRepository::allChannels() {
 
 QCoro::Task<QHash<QUuid, QString>> SupabaseTeamChatRepository::profileNames(QList<QUuid> ids) {
     if (ids.isEmpty()) co_return QHash<QUuid, QString>();
-    QList<ProfileNameRow> rows;
-    try {
-        rows = co_await client_.from(u"profiles"_s)
-               .select(u"id, full_name, email")
-               .in(u"id"_s, uuidFilterValues(ids))
-               .decode<QList<ProfileNameRow>>();
-    } catch (...) {
-        throw AppError::fromCurrent();
-    }
+    const QList<ProfileNameRow> rows = co_await decodeReply<QList<ProfileNameRow>>(
+        client_.from(u"profiles"_s).select(u"id, full_name, email").in(u"id"_s, uuidFilterValues(ids)));
     QHash<QUuid, QString> names;
     for (const ProfileNameRow& row : rows) {
         if (names.contains(row.id)) continue;
@@ -214,12 +207,8 @@ QCoro::Task<bool> SupabaseTeamChatRepository::react(QUuid messageId, QString emo
 }
 
 QCoro::Task<QList<QUuid>> SupabaseTeamChatRepository::channelMembers(QUuid roomId) {
-    QList<MemberRow> rows;
-    try {
-        rows = co_await client_.from(kMembers).select(u"user_id").eq(u"channel_id"_s, roomId).decode<QList<MemberRow>>();
-    } catch (...) {
-        throw AppError::fromCurrent();
-    }
+    const QList<MemberRow> rows =
+        co_await decodeReply<QList<MemberRow>>(client_.from(kMembers).select(u"user_id").eq(u"channel_id"_s, roomId));
     QList<QUuid> ids;
     ids.reserve(rows.size());
     for (const MemberRow& row : rows) ids.append(row.user_id);
