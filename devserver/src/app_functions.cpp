@@ -111,8 +111,24 @@ void addAppFunctions(FunctionsService& functions, ServerContext& context) {
         return deleteAccount(context, role, body);
     });
 
+    // Before a call: how busy the room's other person is, from the database as the caller.
+    functions.add(u"team-chat-busy"_s, [&context](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
+        if (role.role != u"authenticated"_s) return functionError(401, u"Sign in to call a teammate"_s);
+        return callAsCaller(context, role, u"team_chat_busy.answer"_s, body);
+    });
+
+    // Team chat's AI: an answer as it is written ("reply_id"), the catch-up and finding in a
+    // room all need a model. No reply is ever opened locally, so nothing waits on this.
+    functions.add(u"team-chat-ai"_s, [](const HttpRequest&, const RequestRole& role, const QJsonObject& body) {
+        if (role.role == u"anon"_s) return functionError(401, u"Sign in to ask the AI"_s);
+        const QString mode = body.value(u"mode"_s).toString();
+        if (!body.contains(u"reply_id"_s) && mode != u"catchup"_s && mode != u"find"_s)
+            return functionError(400, u"Unknown mode: "_s + mode);
+        return functionError(503, QString::fromLatin1(FunctionsService::kNoAi));
+    });
+
     functions.add(u"smart-schedule"_s, [](const HttpRequest&, const RequestRole&, const QJsonObject&) {
-        return functionError(503, u"AI is not configured on the local backend."_s);
+        return functionError(503, QString::fromLatin1(FunctionsService::kNoAi));
     });
 }
 

@@ -22,12 +22,6 @@ namespace {
 const QString kTasks = u"tasks"_s;
 const QString kTeamBusy = u"team-busy"_s;
 
-QJsonArray idTexts(const QList<QUuid>& ids) {
-    QJsonArray texts;
-    for (const QUuid& id : ids) texts.append(uuidUpper(id));
-    return texts;
-}
-
 TeamBusyAnswer answerOf(QList<TeamBusySlot> slots_) {
     TeamBusyAnswer answer;
     answer.slots_ = std::move(slots_);

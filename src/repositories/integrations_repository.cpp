@@ -60,7 +60,7 @@ QCoro::Task<void> SupabaseIntegrationsRepository::setGoogleAutoRecord(bool autoR
                                                                       std::optional<QUuid> workspaceId) {
     QJsonObject body = actionBody(u"set-auto-record"_s, u"connection_id"_s, connectionId);
     body.insert(u"auto_record"_s, autoRecord);
-    body.insert(u"workspace_id"_s, workspaceId ? QJsonValue(uuidUpper(*workspaceId)) : QJsonValue(QJsonValue::Null));
+    body.insert(u"workspace_id"_s, idTextOrNull(workspaceId));
     co_await functions_.invokeEdgeFunction(kGoogleCalendar, body);
 }
 

@@ -10,6 +10,7 @@
 #include "backend/auth_error.h"
 #include "backend/supabase_client.h"
 #include "foundation/notification_center.h"
+#include "foundation/uuid_text.h"
 #include "stores/local_writes.h"
 
 namespace velmora {
@@ -26,6 +27,16 @@ QList<FilterValue> stringFilterValues(const QList<QString>& texts) {
     values.reserve(texts.size());
     for (const QString& text : texts) values.append(FilterValue(text));
     return values;
+}
+
+QJsonArray idTexts(const QList<QUuid>& ids) {
+    QJsonArray texts;
+    for (const QUuid& id : ids) texts.append(uuidUpper(id));
+    return texts;
+}
+
+QJsonValue idTextOrNull(const std::optional<QUuid>& id) {
+    return id ? QJsonValue(uuidUpper(*id)) : QJsonValue(QJsonValue::Null);
 }
 
 void postTaskChanged(const QUuid& taskId) {

@@ -15,6 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "backend/app_error.h"
 #include "backend/postgrest_builder.h"
 #include "foundation/json_coding.h"
 #include "models/coding_extras.h"
@@ -32,6 +33,10 @@ struct IdRow {
 // The values of an `in` filter, in order, duplicates kept (UUIDs upper-case).
 QList<FilterValue> uuidFilterValues(const QList<QUuid>& ids);
 QList<FilterValue> stringFilterValues(const QList<QString>& texts);
+// Ids as a JSON array of upper-case texts, in order (procedure parameters).
+QJsonArray idTexts(const QList<QUuid>& ids);
+// An id's upper-case text, or JSON null for none.
+QJsonValue idTextOrNull(const std::optional<QUuid>& id);
 
 // Marks a task write that should not wake the other devices' screens.
 inline const QByteArray quietHeaderName = QByteArrayLiteral("x-velmora-quiet");
@@ -98,6 +103,17 @@ QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QStrin
 // The signed-in user's id, after a due refresh of the session; none while nobody is signed
 // in. Other failures are thrown as they come.
 QCoro::Task<std::optional<QUuid>> signedInUserId(SupabaseClient& client);
+
+// Runs the read or procedure call and decodes its reply as T; every failure is thrown as
+// AppError. For operations that are one request and nothing else.
+template <class T>
+QCoro::Task<T> decodeReply(PostgrestBuilder query) {
+    try {
+        co_return co_await query.decode<T>();
+    } catch (...) {
+        throw AppError::fromCurrent();
+    }
+}
 
 // The JSON value a procedure answered with, null included; decoding errors are thrown.
 QCoro::Task<QJsonValue> rpcValue(PostgrestBuilder call);

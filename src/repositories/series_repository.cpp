@@ -6,6 +6,7 @@
 #include "backend/supabase_client.h"
 #include "foundation/day_conversions.h"
 #include "foundation/uuid_text.h"
+#include "repositories/repository_support.h"
 #include "models/coding_extras.h"
 
 using namespace Qt::StringLiterals;
@@ -109,7 +110,7 @@ QCoro::Task<TaskSeries> SupabaseSeriesRepository::createSeries(QUuid taskId, Rec
         body.insert(u"priority"_s, QString(rawValue(source.priority)));
         body.insert(u"estimated_minutes"_s, orNull(source.estimatedMinutes));
         body.insert(u"default_assignees"_s, defaultAssignees);
-        body.insert(u"created_by"_s, createdBy ? QJsonValue(uuidUpper(*createdBy)) : QJsonValue(QJsonValue::Null));
+        body.insert(u"created_by"_s, idTextOrNull(createdBy));
         body.insert(u"occurrences_made"_s, 1);
         TaskSeries series = co_await client_.from(u"task_series"_s)
                                 .insert(body)

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/kept_session.h"
 #include "repositories_live/live_test_support.h"
 
 namespace velmora {
@@ -12,21 +11,6 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString kNoAi = u"AI is not configured on the local backend."_s;
-
-// A person's client whose session is kept in memory, for what needs the signed-in user.
-struct SessionClient {
-    std::unique_ptr<SupabaseClient> client;
-    Repositories repos;
-
-    explicit SessionClient(const test::Person& person) {
-        const auto backend = test::localBackend();
-        client = std::make_unique<SupabaseClient>(BackendConfig{QUrl(backend->url), backend->anonKey},
-                                                  std::make_shared<NetworkTransport>());
-        test::keepSession(*client, std::make_shared<InMemorySessionStorage>(), person.id(),
-                          QDateTime::currentDateTimeUtc(), person.user.accessToken);
-        repos = Repositories::on(*client);
-    }
-};
 
 struct AiTeammatesLive : test::LiveRepositories {
     test::Person member = test::Person::signUp();
@@ -95,8 +79,8 @@ TEST_F(AiTeammatesLive, AdminsAddChangeLendAndRemoveMembersWhileMembersRead) {
 }
 
 TEST_F(AiTeammatesLive, ContextIsSavedByAdminsInTheirNameAndAvatarsAtTheirPublicAddress) {
-    SessionClient signedIn(owner);
-    SessionClient memberSignedIn(member);
+    test::SessionClient signedIn(owner);
+    test::SessionClient memberSignedIn(member);
     const QUuid ada = newAiMember();
     EXPECT_EQ(test::finish(member.repos.aiMembers->workspaceAiContext(workspaceId)), WorkspaceAiContext{.workspaceId = workspaceId});
     test::failureOf(memberSignedIn.repos.aiMembers->saveWorkspaceAiContext({.workspaceId = workspaceId, .toneOfVoice = u"Loud"_s}));
@@ -120,7 +104,7 @@ TEST_F(AiTeammatesLive, ContextIsSavedByAdminsInTheirNameAndAvatarsAtTheirPublic
 }
 
 TEST_F(AiTeammatesLive, RunsAndRepliesReadBackFailedWithoutAModel) {
-    SessionClient signedIn(member);
+    test::SessionClient signedIn(member);
     const QUuid ada = newAiMember();
     const QUuid task = newTask();
 

@@ -12,6 +12,7 @@
 #include "backend/app_error.h"
 #include "repositories/repository_checks.h"
 #include "backend/http_transport.h"
+#include "backend/kept_session.h"
 #include "backend/supabase_client.h"
 #include "backend/testing/fixed_access_token.h"
 #include "foundation/notification_center.h"
@@ -43,6 +44,22 @@ struct Person {
         p.client->setAccessTokenProvider(token);
         p.repos = Repositories::on(*p.client);
         return p;
+    }
+};
+
+// A person's client whose session is kept in memory, for what needs the signed-in user (the
+// AI answer streams, signedInUserId).
+struct SessionClient {
+    std::unique_ptr<SupabaseClient> client;
+    Repositories repos;
+
+    explicit SessionClient(const Person& person) {
+        const auto backend = localBackend();
+        client = std::make_unique<SupabaseClient>(BackendConfig{QUrl(backend->url), backend->anonKey},
+                                                  std::make_shared<NetworkTransport>());
+        keepSession(*client, std::make_shared<InMemorySessionStorage>(), person.id(), QDateTime::currentDateTimeUtc(),
+                    person.user.accessToken);
+        repos = Repositories::on(*client);
     }
 };
 
