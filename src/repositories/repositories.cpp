@@ -25,7 +25,7 @@ Repositories Repositories::on(SupabaseClient& client) {
         .templates = std::make_shared<SupabaseTemplateRepository>(client),
         .playbooks = std::make_shared<SupabasePlaybookRepository>(client),
         .workspaceSettings = std::make_shared<SupabaseWorkspaceSettingsRepository>(client),
-        .integrations = std::make_shared<IntegrationsRepositoring>(),
+        .integrations = std::make_shared<SupabaseIntegrationsRepository>(functions),
         .knowledge = std::make_shared<SupabaseKnowledgeRepository>(client),
         .github = std::make_shared<SupabaseGitHubRepository>(client, functions),
         .notion = std::make_shared<SupabaseNotionRepository>(functions),
