@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <exception>
+
 #include <qcoro/qcorotask.h>
 
 #include "backend/app_error.h"
@@ -73,5 +75,12 @@ private:
 
     const SupabaseClient* client_;
 };
+
+// For callers that show a function's own words: a failing status of a function call, bare or
+// wrapped once in AppError::unknown, whose body is a JSON object with a non-empty "error" text
+// becomes AppError::server with that text as it came (untrimmed, whatever the status). Every
+// other error comes back as given, the wrapper included. Never throws.
+//   catch (...) { std::rethrow_exception(appErrorFromFunctionError(std::current_exception())); }
+std::exception_ptr appErrorFromFunctionError(std::exception_ptr error);
 
 }  // namespace velmora

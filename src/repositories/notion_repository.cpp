@@ -12,24 +12,11 @@ namespace {
 const QString kNotion = u"notion"_s;
 
 // Each reply is read for its one member; a missing or null list is empty.
-struct ConnectionsReply {
-    QList<NotionConnection> connections;
-    static ConnectionsReply fromJson(const JsonIn& in) { return {in.defaulted<QList<NotionConnection>>("connections"_L1, {})}; }
-};
-struct DatabasesReply {
-    QList<NotionDatabaseSummary> databases;
-    static DatabasesReply fromJson(const JsonIn& in) { return {in.defaulted<QList<NotionDatabaseSummary>>("databases"_L1, {})}; }
-};
-struct PropertiesReply {
-    QList<NotionProperty> properties;
-    static PropertiesReply fromJson(const JsonIn& in) { return {in.defaulted<QList<NotionProperty>>("properties"_L1, {})}; }
-};
-struct WatchedListReply {
-    QList<NotionWatchedDatabase> watched;
-    static WatchedListReply fromJson(const JsonIn& in) {
-        return {in.defaulted<QList<NotionWatchedDatabase>>("watched"_L1, {})};
-    }
-};
+using ConnectionsReply = ListReply<NotionConnection, "connections">;
+using DatabasesReply = ListReply<NotionDatabaseSummary, "databases">;
+using PropertiesReply = ListReply<NotionProperty, "properties">;
+using WatchedListReply = ListReply<NotionWatchedDatabase, "watched">;
+
 struct WatchedReply {
     NotionWatchedDatabase watched;
     static WatchedReply fromJson(const JsonIn& in) { return {in.required<NotionWatchedDatabase>("watched"_L1)}; }
@@ -39,17 +26,11 @@ struct OutcomeReply {
     static OutcomeReply fromJson(const JsonIn& in) { return {in.defaulted<NotionSyncOutcome>("outcome"_L1, {})}; }
 };
 
-QJsonObject actionBody(const QString& action, const QString& idKey = {}, const QUuid& id = {}) {
-    QJsonObject body{{u"action"_s, action}};
-    if (!idKey.isEmpty()) body.insert(idKey, uuidUpper(id));
-    return body;
-}
-
 }  // namespace
 
 QCoro::Task<QList<NotionConnection>> SupabaseNotionRepository::listConnections() {
     const QJsonObject body = actionBody(u"list-connections"_s);
-    co_return (co_await functions_.invokeEdgeFunctionDecoding<ConnectionsReply>(kNotion, body)).connections;
+    co_return (co_await functions_.invokeEdgeFunctionDecoding<ConnectionsReply>(kNotion, body)).items;
 }
 
 QCoro::Task<void> SupabaseNotionRepository::disconnect(QUuid connectionId) {
@@ -59,18 +40,18 @@ QCoro::Task<void> SupabaseNotionRepository::disconnect(QUuid connectionId) {
 
 QCoro::Task<QList<NotionDatabaseSummary>> SupabaseNotionRepository::listDatabases(QUuid connectionId) {
     const QJsonObject body = actionBody(u"list-databases"_s, u"connection_id"_s, connectionId);
-    co_return (co_await functions_.invokeEdgeFunctionDecoding<DatabasesReply>(kNotion, body)).databases;
+    co_return (co_await functions_.invokeEdgeFunctionDecoding<DatabasesReply>(kNotion, body)).items;
 }
 
 QCoro::Task<QList<NotionProperty>> SupabaseNotionRepository::listDatabaseProperties(QUuid connectionId, QString databaseId) {
     QJsonObject body = actionBody(u"list-database-properties"_s, u"connection_id"_s, connectionId);
     body.insert(u"database_id"_s, databaseId);
-    co_return (co_await functions_.invokeEdgeFunctionDecoding<PropertiesReply>(kNotion, body)).properties;
+    co_return (co_await functions_.invokeEdgeFunctionDecoding<PropertiesReply>(kNotion, body)).items;
 }
 
 QCoro::Task<QList<NotionWatchedDatabase>> SupabaseNotionRepository::listWatched() {
     const QJsonObject body = actionBody(u"list-watched"_s);
-    co_return (co_await functions_.invokeEdgeFunctionDecoding<WatchedListReply>(kNotion, body)).watched;
+    co_return (co_await functions_.invokeEdgeFunctionDecoding<WatchedListReply>(kNotion, body)).items;
 }
 
 QCoro::Task<NotionWatchedDatabase> SupabaseNotionRepository::watch(NotionWatchInput input) {

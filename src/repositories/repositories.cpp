@@ -29,7 +29,7 @@ Repositories Repositories::on(SupabaseClient& client) {
         .knowledge = std::make_shared<SupabaseKnowledgeRepository>(client),
         .github = std::make_shared<SupabaseGitHubRepository>(client, functions),
         .notion = std::make_shared<SupabaseNotionRepository>(functions),
-        .gmail = std::make_shared<GmailRepositoring>(),
+        .gmail = std::make_shared<SupabaseGmailRepository>(client, functions),
         .apiTokens = std::make_shared<SupabaseApiTokenRepository>(client),
         .timeline = std::make_shared<SupabaseTimelineRepository>(client),
         .gamification = std::make_shared<SupabaseGamificationRepository>(client),

@@ -34,6 +34,18 @@ void postTaskChanged(const QUuid& taskId) {
 
 void countLocalWrite() { LocalWrites::shared().countChange(); }
 
+QJsonObject actionBody(const QString& action, const QString& idKey, const QUuid& id) {
+    QJsonObject body{{QStringLiteral("action"), action}};
+    if (!idKey.isEmpty()) body.insert(idKey, uuidUpper(id));
+    return body;
+}
+
+QJsonObject setEnabledBody(bool enabled, const QUuid& connectionId) {
+    QJsonObject body = actionBody(QStringLiteral("set-enabled"), QStringLiteral("connection_id"), connectionId);
+    body.insert(QStringLiteral("enabled"), enabled);
+    return body;
+}
+
 namespace {
 
 // The text with every %XX decoded, or none when an escape is malformed or the bytes are not

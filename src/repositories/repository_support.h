@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -53,6 +55,27 @@ QJsonArray bodiesOf(const QList<T>& records) {
     for (const T& record : records) array.append(bodyOf(record));
     return array;
 }
+
+// An edge-function body: "action" and, when a key is given, the id under it (upper-case).
+QJsonObject actionBody(const QString& action, const QString& idKey = {}, const QUuid& id = {});
+// The "set-enabled" body the integrations' functions share: the connection and a JSON boolean.
+QJsonObject setEnabledBody(bool enabled, const QUuid& connectionId);
+
+// A reply member's name as a template argument (ListReply<GitHubRepo, "repos">).
+template <std::size_t N>
+struct ReplyKey {
+    char text[N];
+    constexpr ReplyKey(const char (&name)[N]) { std::copy_n(name, N, text); }
+    QLatin1StringView view() const { return QLatin1StringView(text, qsizetype(N - 1)); }
+};
+
+// An edge-function reply read for its one list: missing or null is empty, anything but a list
+// of records that decode fails the reply.
+template <class T, ReplyKey key>
+struct ListReply {
+    QList<T> items;
+    static ListReply fromJson(const JsonIn& in) { return {in.template defaulted<QList<T>>(key.view(), {})}; }
+};
 
 // The first row the query finds (it is limited to one), or none.
 template <class T>

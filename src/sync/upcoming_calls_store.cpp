@@ -11,7 +11,7 @@
 #include "models/connected_events.h"
 #include "platform/system_events.h"
 #include "repositories/calendar_repository.h"
-#include "repositories/later_repositories.h"
+#include "repositories/integrations_repository.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;

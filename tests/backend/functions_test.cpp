@@ -63,6 +63,15 @@ TEST(FunctionsInvoker, FailuresArriveAsAppError) {
          AppError::Kind::server, u"Not connected"_s},
         {"500 with a message and an error", [](auto& t) { t.enqueue(500, R"({"error":"E","message":"Later"})"); }, true,
          AppError::Kind::server, u"Later"_s},
+        {"an error text wrapped in blanks", [](auto& t) { t.enqueue(400, "{\"error\":\"  Not connected \\n\"}"); }, false,
+         AppError::Kind::server, u"Not connected"_s},
+        {"a blank message gives way to the error", [](auto& t) { t.enqueue(409, R"({"message":" ","error":"Taken"})"); },
+         true, AppError::Kind::server, u"Taken"_s},
+        {"a body that is not JSON", [](auto& t) { t.enqueue(500, "<html>Bad gateway</html>"); }, false,
+         AppError::Kind::unknown, {}},
+        {"an empty error and no message", [](auto& t) { t.enqueue(500, R"({"error":""})"); }, true, AppError::Kind::unknown,
+         {}},
+        {"an empty failing body", [](auto& t) { t.enqueue(500, {}); }, false, AppError::Kind::unknown, {}},
         {"timed out", [](auto& t) { t.enqueueFailure(TransportError::timedOut()); }, false, AppError::Kind::network, {}},
         {"cancelled", [](auto& t) { t.enqueueFailure(TransportError::cancelled()); }, true, AppError::Kind::cancelled, {}},
         {"relay", [](auto& t) { t.enqueue(502, "{}", {{"x-relay-error", "true"}}); }, false, AppError::Kind::unknown, {}},
@@ -82,6 +91,70 @@ TEST(FunctionsInvoker, FailuresArriveAsAppError) {
             if (!c.message.isEmpty()) {
                 EXPECT_EQ(e.userMessage(), c.message);
             }
+        }
+    }
+}
+
+TEST(FunctionsInvoker, ACancelledCallIsCancelledNeverANetworkFailure) {
+    test::RecordingClient rc;
+    FunctionsInvoker invoker(rc.client);
+    CancellationToken cancel;
+    cancel.cancel();
+    rc.transport->enqueue(200, "{}");
+    try {
+        test::run(invoker.invokeEdgeFunction(u"f"_s, QJsonObject{}, cancel));
+        ADD_FAILURE() << "succeeded";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.kind(), AppError::Kind::cancelled);
+    }
+}
+
+// What appErrorFromFunctionError makes of a failure: the function's own "error" text as a
+// server error, or the very error it was given.
+TEST(FunctionsInvoker, FunctionErrorsShowTheFunctionsOwnWords) {
+    const auto http = [](int status, const QByteArray& body) {
+        return std::make_exception_ptr(FunctionsError::httpError(status, body));
+    };
+    const auto wrapped = [](std::exception_ptr inner) { return std::make_exception_ptr(AppError::unknown(std::move(inner))); };
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        std::optional<QString> server;  // none: the given error comes back
+    };
+    const std::vector<Case> cases{
+        {"400 with an error text", http(400, R"({"error":"No free slot"})"), u"No free slot"_s},
+        {"404 alike", http(404, R"({"error":"No free slot"})"), u"No free slot"_s},
+        {"500 alike", http(500, R"({"error":"No free slot","message":"ignored"})"), u"No free slot"_s},
+        {"blanks are kept", http(400, R"({"error":"  "})"), u"  "_s},
+        {"an empty error", http(400, R"({"error":""})"), std::nullopt},
+        {"a null error", http(400, R"({"error":null})"), std::nullopt},
+        {"only a message", http(400, R"({"message":"Later"})"), std::nullopt},
+        {"an empty body", http(400, {}), std::nullopt},
+        {"plain text", http(502, "Bad gateway"), std::nullopt},
+        {"a JSON list", http(400, R"(["error"])"), std::nullopt},
+        {"a number as error", http(400, R"({"error":3})"), std::nullopt},
+        {"the relay's failure", std::make_exception_ptr(FunctionsError::relayError(400, R"({"error":"E"})")), std::nullopt},
+        {"another HTTP failure", std::make_exception_ptr(HttpError(400, R"({"error":"E"})")), std::nullopt},
+        {"a transport failure", std::make_exception_ptr(TransportError::timedOut()), std::nullopt},
+        {"a server AppError", std::make_exception_ptr(AppError::server(u"Mine"_s)), std::nullopt},
+        {"unknown around a readable failure", wrapped(http(500, R"({"error":"No free slot"})")), u"No free slot"_s},
+        {"unknown around an unreadable failure", wrapped(http(500, "oops")), std::nullopt},
+        {"unknown around unknown around a readable failure", wrapped(wrapped(http(500, R"({"error":"E"})"))), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::exception_ptr result = appErrorFromFunctionError(c.error);
+        if (c.server) {
+            try {
+                std::rethrow_exception(result);
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.kind(), AppError::Kind::server);
+                EXPECT_EQ(e.text(), *c.server);
+            } catch (...) {
+                ADD_FAILURE() << "not an AppError";
+            }
+        } else {
+            EXPECT_EQ(result, c.error);  // the very same error, wrapper included
         }
     }
 }

@@ -99,6 +99,11 @@ const std::vector<TableAccess>& tables() {
          R"({"body":"Edited"})", "MAO", "", "M", "M"},
         {"task_email_context", R"({"task_id":"{tasks}","subject":"Mail"})", nullptr, R"({"subject":"Other"})", "MAO",
          "", "", ""},
+        // Written by the GitHub function; read by whoever can read the task.
+        {"task_github_issues", R"({"task_id":"{tasks}","repo_full_name":"velmora/app","issue_number":1})", nullptr,
+         R"({"issue_state":"closed"})", "MAO", "", "", ""},
+        {"github_pr_links", R"({"task_id":"{tasks}","repo_full_name":"velmora/app","pr_number":2})", nullptr,
+         R"({"pr_state":"merged"})", "MAO", "", "", ""},
         // Calendar. The member keeps the default calendar visibility, "busy": teammates see
         // their time through the calendar procedures, not their events' titles.
         {"calendar_blocks",
@@ -250,6 +255,9 @@ const std::vector<TableAccess>& tables() {
         {"referrals",
          R"({"referrer_id":"{member}","referred_user_id":"{admin}","referred_email":"friend@example.test","status":"converted","reward_cents":500})",
          nullptr, R"({"reward_cents":900})", "M", "", "", ""},
+        // Proposed from a person's mail by the Gmail function; only that person reads them.
+        {"email_task_suggestions", R"({"user_id":"{member}","subject":"Invoice","proposed_title":"Pay"})", nullptr,
+         R"({"status":"dismissed"})", "M", "", "", ""},
     };
     return list;
 }

@@ -194,7 +194,7 @@ TEST(PublicBooking, CancelsTheBookingOfThatExactTokenOnly) {
                                     json({{u"action"_s, u"cancel-booking"_s}, {u"cancel_token"_s, w.token}}));
     EXPECT_EQ(done.status, 200);
     EXPECT_EQ(status(), u"cancelled"_s);
-    EXPECT_EQ(httpCall("POST", u"/functions/v1/github"_s, apiHeaders(w.owner.accessToken), R"({"action":"auto-issue"})").status, 404);
+    EXPECT_EQ(httpCall("POST", u"/functions/v1/no-such-function"_s, apiHeaders(w.owner.accessToken), "{}").status, 404);
 }
 
 TEST(TaskCompletion, TheCompletionTimeFollowsTheStatusUnlessTheWriteSetsOne) {

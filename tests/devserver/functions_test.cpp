@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "devserver/services_test_support.h"
 
 using namespace velmora::test;
@@ -93,6 +95,21 @@ TEST(FunctionsService, FunctionsOfOutsideServicesSayWhatIsMissing) {
          u"Notion is not connected on the local backend."_s},
         {"no AI locally", u"smart-schedule"_s, R"({"action":"plan-answers"})", ann.accessToken, 503,
          u"AI is not configured on the local backend."_s},
+        {"nothing linked to carry a status to", u"github"_s, R"({"action":"sync-issue-status","task_id":"x","status":"done"})",
+         ann.accessToken, 200, {}},
+        {"no GitHub account to file with", u"github"_s, R"({"action":"create-issue","task_id":"x","repo_full_name":"a/b"})",
+         ann.accessToken, 503, u"GitHub is not connected on the local backend."_s},
+        {"no mail to accept from", u"gmail-native"_s, R"({"action":"accept-suggestion","suggestion_id":"x"})",
+         ann.accessToken, 503, u"Gmail is not connected on the local backend."_s},
+        {"no calendar to answer in", u"google-calendar"_s, R"({"action":"respond-event","google_event_id":"g"})",
+         ann.accessToken, 503, u"Google Calendar is not connected on the local backend."_s},
+        {"no meeting link to make", u"google-calendar"_s, R"({"action":"create-meet-event","title":"T"})", ann.accessToken,
+         503, u"Google Calendar is not connected on the local backend."_s},
+        {"no Zoom account", u"zoom"_s, R"({"action":"disconnect","connection_id":"x"})", ann.accessToken, 503,
+         u"Zoom is not connected on the local backend."_s},
+        {"an integration action nobody sends", u"zoom"_s, R"({"action":"make-coffee"})", ann.accessToken, 400,
+         u"Unknown action: make-coffee"_s},
+        {"anonymous GitHub", u"github"_s, R"({"action":"list-connections"})", anon, 401, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,4 +123,18 @@ TEST(FunctionsService, FunctionsOfOutsideServicesSayWhatIsMissing) {
               (QJsonObject{{u"connections"_s, QJsonArray()}}));
     EXPECT_EQ(httpCall("POST", u"/functions/v1/meeting-bot"_s, apiHeaders(ann.accessToken), R"({"action":"list-all-recordings"})").object(),
               (QJsonObject{{u"recordings"_s, QJsonArray()}}));
+    // With nothing connected the integrations' lists are empty and the GitHub settings defaulted.
+    const std::vector<std::tuple<QString, QByteArray, QJsonObject>> empty{
+        {u"github"_s, R"({"action":"list-repos"})", QJsonObject{{u"repos"_s, QJsonArray()}}},
+        {u"github"_s, R"({"action":"search-prs","query":"x"})", QJsonObject{{u"results"_s, QJsonArray()}}},
+        {u"github"_s, R"({"action":"get-workspace-settings","workspace_id":"x"})", QJsonObject()},
+        {u"gmail-native"_s, R"({"action":"list-connections"})", QJsonObject{{u"connections"_s, QJsonArray()}}},
+        {u"google-calendar"_s, R"({"action":"fetch-events"})", QJsonObject{{u"events"_s, QJsonArray()}}},
+        {u"zoom"_s, R"({"action":"list-connections"})", QJsonObject{{u"connections"_s, QJsonArray()}}},
+    };
+    for (const auto& [function, body, answer] : empty) {
+        const HttpReply r = httpCall("POST", u"/functions/v1/"_s + function, apiHeaders(ann.accessToken), body);
+        EXPECT_EQ(r.status, 200) << body.constData();
+        EXPECT_EQ(r.object(), answer) << body.constData();
+    }
 }
