@@ -85,7 +85,7 @@ AppEnvironment::AppEnvironment(Repositories repositories, std::shared_ptr<Functi
     activity_->currentTaskId = [today]() -> std::optional<QUuid> {
         if (!today) return std::nullopt;
         const auto block = today->snapshot().currentBlock(today->now());
-        if (!block) return std::nullopt;
+        if (!block || block->taskId.isNull()) return std::nullopt;
         return block->taskId;
     };
     activity_->currentProjectId = [today]() -> std::optional<QUuid> {

@@ -118,9 +118,13 @@ signals:
     void lastRefreshChanged();
     void isAwayChanged();
 
-private:
+public:
+    // Set by the refresh and the pump; public so the shell's wiring can be tested on a given day.
     void setSnapshot(const WidgetSnapshot& snapshot);
     void setNow(const QDateTime& now);
+    void setProjectByTask(QHash<QUuid, QUuid> projectByTask) { projectByTask_ = std::move(projectByTask); }
+
+private:
     void setRefreshing(bool refreshing);
     void start();
     void installAwayObservers();
