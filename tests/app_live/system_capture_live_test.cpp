@@ -62,6 +62,7 @@ struct LiveCapture : ::testing::Test {
         ASSERT_EQ(reply.status, 201) << reply.body.toStdString();
         projectId = reply.json().toArray().first().toObject().value(u"id"_s).toString();
         WidgetSnapshot snapshot;
+        snapshot.generatedAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
         snapshot.capture = WidgetSnapshot::CaptureTarget{QUuid(workspaceId), QUuid(projectId), u"Inbox"_s};
         WidgetBridge::write(snapshot);
         test::finish(bridge.write({u"url"_s, u"key"_s, u"token"_s, QDateTime::currentDateTimeUtc(), QUuid(user.id)}));
