@@ -115,7 +115,7 @@ QCoro::Task<void> SnapshotCache::loadDecoding(Kind kind, QUuid scope, std::optio
             decode(bytes);
         } catch (...) {
             QFile::remove(path);
-            qCWarning(lcCache).noquote() << "cache discarded for" << name;
+            qCCritical(lcCache).noquote() << "cache discarded for" << name;
         }
     });
     co_await done;
@@ -132,7 +132,7 @@ QCoro::Task<void> SnapshotCache::saveEncoding(Kind kind, QUuid scope, std::optio
         try {
             writeFileAtomically(path, encode());
         } catch (...) {
-            qCWarning(lcCache).noquote() << "cache write failed for" << name;
+            qCCritical(lcCache).noquote() << "cache write failed for" << name;
         }
         pruneFolder(directory, now);
     });
