@@ -146,36 +146,29 @@ QCoro::Task<void> NotificationStore::markRead(AppNotification notification) {
 
 QCoro::Task<void> NotificationStore::markAllRead() {
     if (!userId_ || unreadCount_ <= 0) co_return;
-    QPointer<NotificationStore> self(this);
-    const QList<AppNotification> before = notifications_;
     const QDateTime now = Clock::system().now();
     QList<AppNotification> rows = notifications_;
     for (AppNotification& row : rows)
         if (!row.readAt) row.readAt = now;
-    setNotifications(rows);
-    recount();
-    std::exception_ptr failure;
-    try {
-        co_await repository_->markAllRead(*userId_);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !failure) co_return;
-    setNotifications(before);
-    recount();
-    setFailure(failure);
+    const auto write = [repository = repository_, user = *userId_]() -> QCoro::Task<void> { co_await repository->markAllRead(user); };
+    co_await showThenWrite(std::move(rows), write);
 }
 
 QCoro::Task<void> NotificationStore::delete_(QUuid id) {
-    QPointer<NotificationStore> self(this);
-    const QList<AppNotification> before = notifications_;
     QList<AppNotification> rows = notifications_;
     rows.removeIf([&id](const AppNotification& n) { return n.id == id; });
+    const auto write = [repository = repository_, id]() -> QCoro::Task<void> { co_await repository->delete_(id); };
+    co_await showThenWrite(std::move(rows), write);
+}
+
+QCoro::Task<void> NotificationStore::showThenWrite(QList<AppNotification> rows, std::function<QCoro::Task<void>()> write) {
+    QPointer<NotificationStore> self(this);
+    const QList<AppNotification> before = notifications_;
     setNotifications(rows);
     recount();
     std::exception_ptr failure;
     try {
-        co_await repository_->delete_(id);
+        co_await write();
     } catch (...) {
         failure = std::current_exception();
     }

@@ -68,6 +68,8 @@ signals:
     void systemNotificationsAllowedChanged();
 
 private:
+    // Shows `rows` at once, then sends the write; a write that fails puts back what was shown.
+    QCoro::Task<void> showThenWrite(QList<AppNotification> rows, std::function<QCoro::Task<void>()> write);
     void setNotifications(const QList<AppNotification>& rows);
     void setLoading(bool loading);
     void setFailure(std::exception_ptr error);

@@ -14,6 +14,17 @@ std::optional<Workspace> withId(const QList<Workspace>& list, const QUuid& id) {
         if (workspace.id == id) return workspace;
     return std::nullopt;
 }
+
+// The user's workspaces, or why they could not be had.
+QCoro::Task<std::pair<QList<Workspace>, std::exception_ptr>> fetchWorkspaces(std::shared_ptr<WorkspaceRepositoring> repository) {
+    try {
+        QList<Workspace> list = co_await repository->fetchMyWorkspaces();
+        co_return std::pair(std::move(list), std::exception_ptr());
+    } catch (...) {
+        co_return std::pair(QList<Workspace>(), std::current_exception());
+    }
+}
+
 }  // namespace
 
 WorkspaceStore::WorkspaceStore(std::shared_ptr<WorkspaceRepositoring> repository, UserDefaults& defaults, QObject* parent)
@@ -68,13 +79,7 @@ void WorkspaceStore::setLanding(const QUuid& userId, const QUuid& workspaceId) {
 QCoro::Task<void> WorkspaceStore::load(std::optional<QUuid> userId) {
     QPointer<WorkspaceStore> self(this);
     setLoading(true);
-    QList<Workspace> list;
-    std::exception_ptr failure;
-    try {
-        list = co_await repository_->fetchMyWorkspaces();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const auto [list, failure] = co_await fetchWorkspaces(repository_);
     if (!self) co_return;
     if (failure) {
         setFailure(failure);
@@ -138,13 +143,7 @@ QCoro::Task<void> WorkspaceStore::reload() {
     }
     QPointer<WorkspaceStore> self(this);
     const QUuid noted = current_->id;
-    QList<Workspace> list;
-    std::exception_ptr failure;
-    try {
-        list = co_await repository_->fetchMyWorkspaces();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const auto [list, failure] = co_await fetchWorkspaces(repository_);
     if (!self) co_return;
     if (failure) {
         setFailure(failure);

@@ -11,13 +11,11 @@
 #include "backend/testing/fixed_access_token.h"
 #include "backend/testing/recording_transport.h"
 #include "foundation/clock.h"
-#include "platform/network_path.h"
 #include "repositories/repositories.h"
 #include "stores/outbox.h"
 #include "support/async_runner.h"
 #include "support/qt_printers.h"
-#include "sync/network_monitor.h"
-#include "sync/pending_writes_service.h"
+#include "sync/pending_writes_rig.h"
 
 namespace velmora {
 namespace {
@@ -73,10 +71,9 @@ struct PendingWritesTest : ::testing::Test {
     ScopedClock scopedClock{clock};
     std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
     SupabaseClient client{BackendConfig{QUrl(u"https://project.example.co"_s), u"anon.key"_s}, transport};
-    Outbox outbox{QString(), nullptr};
-    NetworkPath path;
-    NetworkMonitor monitor{path};
-    PendingWritesService service{outbox, monitor, client};
+    test::PendingWritesRig app{client};
+    Outbox& outbox = app.outbox;
+    PendingWritesService& service = app.service;
     const std::exception_ptr offline = std::make_exception_ptr(AppError::network(std::make_exception_ptr(std::runtime_error("down"))));
 
     PendingWritesTest() {

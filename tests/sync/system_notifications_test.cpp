@@ -15,14 +15,12 @@
 #include "foundation/clock.h"
 #include "foundation/user_defaults.h"
 #include "platform/desktop_notifications.h"
-#include "platform/network_path.h"
 #include "platform/notification_scheduler.h"
 #include "platform/private_bus.h"
 #include "repositories/repositories.h"
 #include "stores/outbox.h"
 #include "support/async_runner.h"
-#include "sync/network_monitor.h"
-#include "sync/pending_writes_service.h"
+#include "sync/pending_writes_rig.h"
 #include "sync/system_notifications.h"
 
 namespace velmora {
@@ -72,10 +70,9 @@ struct RemindersTest : ::testing::Test {
 
     std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
     SupabaseClient client{BackendConfig{QUrl(u"https://project.example.co"_s), u"anon.key"_s}, transport};
-    Outbox outbox{QString(), nullptr};
-    NetworkPath path;
-    NetworkMonitor monitor{path};
-    PendingWritesService pending{outbox, monitor, client};
+    test::PendingWritesRig app{client};
+    Outbox& outbox = app.outbox;
+    PendingWritesService& pending = app.service;
 
     void SetUp() override {
         if (!bus.isRunning()) GTEST_SKIP() << "no dbus-daemon";

@@ -9,15 +9,12 @@
 #include "backend/app_error.h"
 #include "backend/realtime_client.h"
 #include "foundation/uuid_text.h"
-#include "platform/network_path.h"
 #include "repositories/repositories.h"
 #include "repositories/task_repository.h"
-#include "stores/outbox.h"
 #include "support/async_runner.h"
 #include "support/backend_load.h"
 #include "support/qt_printers.h"
-#include "sync/network_monitor.h"
-#include "sync/pending_writes_service.h"
+#include "sync/pending_writes_rig.h"
 #include "sync/realtime_service.h"
 #include "sync/reload_on_remote_change.h"
 #include "sync_live/sync_live_support.h"
@@ -49,11 +46,8 @@ TEST(FeedRestartLive, TheFeedAndTheQueueComeBackWithTheBackend) {
     QObject view;
     int reloads = 0;
     ReloadOnRemoteChange reload(feed, &view, {Table::tasks}, std::nullopt, {}, [&reloads] { ++reloads; });
-    Outbox outbox(QString(), nullptr);
-    NetworkPath path;
-    path.setBackendHost(QUrl(backend.url).host());
-    NetworkMonitor monitor(path);
-    PendingWritesService service(outbox, monitor, *client);
+    test::PendingWritesRig app(*client, QString(), QUrl(backend.url).host());
+    PendingWritesService& service = app.service;
     test::finish(service.bind(QUuid(user.id)));
 
     test::start(feed.start());

@@ -18,12 +18,9 @@
 #include "foundation/backend_date.h"
 #include "foundation/json_coding.h"
 #include "foundation/uuid_text.h"
-#include "platform/network_path.h"
 #include "repositories/repositories.h"
 #include "repositories_live/live_test_support.h"
-#include "stores/outbox.h"
-#include "sync/network_monitor.h"
-#include "sync/pending_writes_service.h"
+#include "sync/pending_writes_rig.h"
 #include "sync_live/sync_live_support.h"
 #include "support/async_runner.h"
 #include "support/local_backend.h"
@@ -46,12 +43,11 @@ TEST(OutboxChild, Run) {
     const QByteArray mode = qgetenv(kMode);
     if (mode.isEmpty()) GTEST_SKIP() << "runs only as the child of a replay test";
     const QUuid user = QUuid::fromString(QString::fromUtf8(qgetenv(kUser)));
-    Outbox outbox(QString::fromUtf8(qgetenv(kDir)), nullptr);
-    NetworkPath path;
-    NetworkMonitor monitor(path);
     // Nobody listens on port 1: every write fails as a refused connection.
     auto client = test::clientAs(u"http://127.0.0.1:1"_s, u"anon"_s, QString(), std::make_shared<NetworkTransport>());
-    PendingWritesService service(outbox, monitor, *client);
+    test::PendingWritesRig app(*client, QString::fromUtf8(qgetenv(kDir)));
+    Outbox& outbox = app.outbox;
+    PendingWritesService& service = app.service;
     const Repositories repos = Repositories::on(*client);
     Repositories::setCurrent(repos);
     test::finish(service.bind(user));
@@ -161,11 +157,9 @@ TEST_F(ReplayLive, AKilledProcesssQueueLandsOnceInOrder) {
     file.close();
 
     // A fresh process: binding the user replays the queue.
-    Outbox outbox(folder(), nullptr);
-    NetworkPath path;
-    path.setBackendHost(u"127.0.0.1"_s);
-    NetworkMonitor monitor(path);
-    PendingWritesService service(outbox, monitor, *client);
+    test::PendingWritesRig app(*client, folder(), u"127.0.0.1"_s);
+    Outbox& outbox = app.outbox;
+    PendingWritesService& service = app.service;
     test::finish(service.bind(owner.id()));
     EXPECT_EQ(transport->writes,
               (QStringList{u"POST tasks"_s, u"POST calendar_blocks"_s, u"PATCH tasks"_s, u"PATCH calendar_blocks"_s}));
@@ -195,11 +189,9 @@ TEST_F(ReplayLive, ACreationTheBackendTookBeforeTheKillIsNotSentTwiceNorRefused)
     test::rest(owner.user.accessToken, "POST", u"/rest/v1/tasks"_s,
                QJsonObject{{u"id"_s, uuidLower(made.id)}, {u"project_id"_s, uuidLower(project)}, {u"title"_s, made.title}});
 
-    Outbox outbox(folder(), nullptr);
-    NetworkPath path;
-    path.setBackendHost(u"127.0.0.1"_s);
-    NetworkMonitor monitor(path);
-    PendingWritesService service(outbox, monitor, *client);
+    test::PendingWritesRig app(*client, folder(), u"127.0.0.1"_s);
+    Outbox& outbox = app.outbox;
+    PendingWritesService& service = app.service;
     test::finish(service.bind(owner.id()));
     EXPECT_EQ(outbox.count(), 0) << "the duplicate counts as sent: nothing left, nothing refused";
     EXPECT_EQ(rows(u"tasks"_s, made.id).size(), 1);
