@@ -224,7 +224,7 @@ QCoro::Task<void> SystemNotifications::handle(NotificationResponse response) {
         co_return;
     }
     const std::optional<QUuid> taskId = uuidIn(userInfo, u"taskId"_s);
-    if (!taskId) co_return;
+    if (!taskId || taskId->isNull()) co_return;  // a block booked for no task has nothing to act on
     std::optional<ScheduledBlock> block;
     if (const std::optional<QUuid> blockId = uuidIn(userInfo, u"blockId"_s)) block = ScheduledBlock::fromUserInfo(*blockId, userInfo);
     perform(response.actionIdentifier, *taskId, block, response.request);
