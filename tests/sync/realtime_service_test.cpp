@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/fake_realtime_socket.h"
 #include "backend/http_transport.h"
 #include "backend/realtime_client.h"
 #include "backend/supabase_client.h"
@@ -17,6 +16,7 @@
 #include "support/async_runner.h"
 #include "support/qt_printers.h"
 #include "sync/realtime_service.h"
+#include "sync/fake_realtime.h"
 #include "sync/reload_on_remote_change.h"
 
 namespace velmora {
@@ -31,43 +31,14 @@ QUuid id(int n) { return QUuid(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QL
 struct FeedTest : ::testing::Test {
     TestClock clock;
     ScopedClock scopedClock{clock};
-    QList<QPointer<test::FakeSocket>> sockets;
-    SupabaseClient client{BackendConfig{QUrl(u"https://project.example.co"_s), u"anon.key"_s}, std::make_shared<RecordingTransport>()};
-    std::unique_ptr<RealtimeService> feed;
+    test::FakeRealtime realtime;
+    SupabaseClient& client = realtime.client;
+    std::unique_ptr<RealtimeService> feed = std::make_unique<RealtimeService>(client);
 
-    FeedTest() {
-        client.setRealtimeSocketFactory([this] {
-            auto socket = std::make_unique<test::FakeSocket>();
-            sockets.append(socket.get());
-            return socket;
-        });
-        feed = std::make_unique<RealtimeService>(client);
-    }
-
-    test::FakeSocket& socket() { return *sockets.back(); }
-    RealtimeMessage latestJoin() { return socket().sentWith(u"phx_join"_s).back(); }
-    qsizetype joins() const {
-        qsizetype n = 0;
-        for (const auto& s : sockets)
-            if (s) n += s->sentWith(u"phx_join"_s).size();
-        return n;
-    }
-    // Answers the latest join with the tables it asked for, or with others (a refusal of what was asked).
-    void answerJoin(bool sameTables = true) {
-        const RealtimeMessage join = latestJoin();
-        QJsonArray asked = join.payload.value("config"_L1).toObject().value("postgres_changes"_L1).toArray();
-        QJsonArray answered;
-        qint64 n = 100;
-        for (const QJsonValue& entry : asked) {
-            QJsonObject o = entry.toObject();
-            if (!sameTables) o.insert(u"table"_s, u"other"_s);
-            o.insert(u"id"_s, ++n);
-            answered.append(o);
-        }
-        socket().serverSends({join.joinRef, join.ref, join.topic, u"phx_reply"_s,
-                              QJsonObject{{u"status"_s, u"ok"_s}, {u"response"_s, QJsonObject{{u"postgres_changes"_s, answered}}}}});
-        test::drain();
-    }
+    test::FakeSocket& socket() { return realtime.socket(); }
+    RealtimeMessage latestJoin() { return realtime.latestJoin(); }
+    qsizetype joins() const { return realtime.joins(); }
+    void answerJoin(bool sameTables = true) { realtime.answerJoin(sameTables); }
     void startLive() {
         test::start(feed->start());
         socket().serverOpens();
