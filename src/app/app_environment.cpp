@@ -5,14 +5,26 @@
 #include <QDBusReply>
 #include <QPointer>
 
-#include "app/neighbours/app_stores.h"
 #include "app/neighbours/focus_services.h"
 #include "app/session_store.h"
+#include "app/spotlight_index.h"
 #include "backend/functions_invoker.h"
 #include "backend/supabase_client.h"
 #include "backend/supabase_client_provider.h"
 #include "foundation/clock.h"
 #include "foundation/user_defaults.h"
+#include "platform/network_path.h"
+#include "platform/system_events.h"
+#include "repositories/connection_health_repository.h"
+#include "sync/connection_health_store.h"
+#include "sync/network_monitor.h"
+#include "stores/outbox.h"
+#include "sync/notification_store.h"
+#include "sync/pending_writes_service.h"
+#include "sync/realtime_service.h"
+#include "sync/today_store.h"
+#include "sync/upcoming_calls_store.h"
+#include "sync/workspace_store.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;
@@ -30,9 +42,21 @@ AppEnvironment::AppEnvironment(Repositories repositories, std::shared_ptr<Functi
 
     session_ = options.makeSession ? options.makeSession(client) : std::make_unique<SessionStore>(client);
     workspace_ = std::make_unique<WorkspaceStore>(repositories_.workspace, defaults);
-    realtime_ = std::make_unique<RealtimeService>(&client);
-    notifications_ = std::make_unique<NotificationStore>(repositories_.notifications);
-    connectionHealth_ = std::make_unique<ConnectionHealthStore>(sharedConnectionHealthRepository());
+    realtime_ = std::make_unique<RealtimeService>(client);
+    notifications_ = std::make_unique<NotificationStore>(repositories_.notifications, nullptr, nullptr, &defaults);
+    connectionHealth_ = std::make_unique<ConnectionHealthStore>(std::make_shared<SupabaseConnectionHealthRepository>(client));
+    if (!options.client) {
+        // The app's own client: its REST deadline reports stalls to the network monitor, and a
+        // backend on this machine is always reachable.
+        SupabaseClientProvider::session().setReporter(&NetworkMonitor::shared(), &NetworkMonitor::shared());
+        NetworkPath::shared().setBackendHost(client.config().url.host());
+        pendingWrites_ = &PendingWritesService::shared();
+    } else {
+        ownOutbox_ = std::make_unique<Outbox>(QString(), nullptr);
+        ownPendingWrites_ = std::make_unique<PendingWritesService>(*ownOutbox_, NetworkMonitor::shared(), client);
+        pendingWrites_ = ownPendingWrites_.get();
+        PendingWrites::setShared(pendingWrites_);
+    }
 
     focus_ = std::make_unique<FocusSession>(repositories_.calendar);
     focus_->setRunsOver(true);
@@ -47,8 +71,12 @@ AppEnvironment::AppEnvironment(Repositories repositories, std::shared_ptr<Functi
 
     registerLaunchDefaults(defaults);
 
-    upcomingCalls_ = std::make_unique<UpcomingCallsStore>(repositories_.calendar, repositories_.integrations, defaults);
+    upcomingCalls_ =
+        std::make_unique<UpcomingCallsStore>(repositories_.calendar, repositories_.integrations, defaults, &SystemEvents::shared());
     today_ = std::make_unique<TodayStore>(repositories_.task, repositories_.project, repositories_.calendar);
+    today_->indexSearch = [](QList<TaskItem> tasks, QList<Project> projects, QUuid workspaceId) -> QCoro::Task<void> {
+        co_await SpotlightIndex::shared().index(std::move(tasks), std::move(projects), workspaceId);
+    };
     activity_ = std::make_unique<ActivityMonitor>();
     callPresence_ = std::make_unique<CallPresence>();
 
@@ -57,20 +85,20 @@ AppEnvironment::AppEnvironment(Repositories repositories, std::shared_ptr<Functi
     activity_->currentTaskId = [today]() -> std::optional<QUuid> {
         if (!today) return std::nullopt;
         const auto block = today->snapshot().currentBlock(today->now());
-        if (!block) return std::nullopt;
+        if (!block || block->taskId.isNull()) return std::nullopt;
         return block->taskId;
     };
     activity_->currentProjectId = [today]() -> std::optional<QUuid> {
         if (!today) return std::nullopt;
         const auto block = today->snapshot().currentBlock(today->now());
-        if (!block || !block->taskId) return std::nullopt;
-        const auto found = today->projectByTask().constFind(*block->taskId);
+        if (!block) return std::nullopt;
+        const auto found = today->projectByTask().constFind(block->taskId);
         if (found == today->projectByTask().constEnd()) return std::nullopt;
         return *found;
     };
 }
 
-AppEnvironment::~AppEnvironment() = default;
+AppEnvironment::~AppEnvironment() = default;  // an own pending-writes service unregisters itself
 
 void AppEnvironment::registerLaunchDefaults(UserDefaults& defaults) {
     UpcomingCallsStore::registerDefaults(defaults);

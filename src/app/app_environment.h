@@ -17,6 +17,8 @@ class ConnectionHealthStore;
 class FocusSession;
 class FunctionsInvoker;
 class NotificationStore;
+class Outbox;
+class PendingWritesService;
 class PresencePublisher;
 class RealtimeService;
 class SessionStore;
@@ -53,6 +55,9 @@ public:
     ActivityMonitor& activity() const { return *activity_; }
     CallPresence& callPresence() const { return *callPresence_; }
     FunctionsInvoker& functions() const { return *functions_; }
+    // The offline queue's service: the app's own, or one on the given client with its queue in
+    // memory only (tests), registered as PendingWrites::shared() while the environment lives.
+    PendingWritesService& pendingWrites() const { return *pendingWrites_; }
     const Repositories& repositories() const { return repositories_; }
 
     // The thirteen launch defaults, in their six registrations.
@@ -73,6 +78,9 @@ private:
     std::unique_ptr<TodayStore> today_;
     std::unique_ptr<ActivityMonitor> activity_;
     std::unique_ptr<CallPresence> callPresence_;
+    std::unique_ptr<Outbox> ownOutbox_;
+    std::unique_ptr<PendingWritesService> ownPendingWrites_;
+    PendingWritesService* pendingWrites_ = nullptr;
 };
 
 // Seconds since the user's last input anywhere on the desktop, from the desktop's idle monitor;

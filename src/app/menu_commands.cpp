@@ -8,7 +8,7 @@
 
 #include "app/app_environment.h"
 #include "app/capture_coordinator.h"
-#include "app/neighbours/app_stores.h"
+#include "sync/realtime_service.h"
 #include "app/neighbours/capture_services.h"
 #include "app/neighbours/shell_services.h"
 #include "foundation/notification_center.h"

@@ -133,6 +133,7 @@ QCoro::Task<void> SessionStore::handle(AuthEvent event, quint64 generation) {
             const AuthSession& session = *event.session;
             const QUuid userId = session.user.id;
             setPhase(Phase::signedIn(userId));
+            if (event.event == AuthChangeEvent::signedIn || event.event == AuthChangeEvent::tokenRefreshed) emit sessionRenewed();
             WidgetBridge::Credentials credentials;
             credentials.supabaseURL = client_.config().url.toString();
             credentials.anonKey = client_.config().anonKey;

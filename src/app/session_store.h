@@ -113,6 +113,8 @@ public:
 
 signals:
     void phaseChanged();
+    // A sign-in or a refreshed token: what waited for a valid session can go out now.
+    void sessionRenewed();
     void profileChanged();
     void authTaskChanged();
     void webAuthPresenterChanged();

@@ -1,6 +1,6 @@
 #include "app/spotlight_index.h"
 
-#include "app/deep_link.h"
+#include "bridge/deep_link.h"
 #include "foundation/hashing.h"
 #include "foundation/logging.h"
 #include "foundation/uuid_text.h"

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "repositories/repositories.h"
-#include "app/neighbours/widget_snapshot.h"
+#include "bridge/widget_snapshot.h"
 #include "backend/app_error.h"
 #include "bridge/widget_bridge.h"
 #include "capture/task_sentence_reader.h"
@@ -91,7 +91,7 @@ QCoro::Task<std::optional<QUuid>> SystemCapture::creator() {
 
 QCoro::Task<void> SystemCapture::captureText(QString text) {
     const QString trimmed = text.trimmed();
-    const std::optional<WidgetSnapshot> snapshot = trimmed.isEmpty() ? std::nullopt : WidgetSnapshot::readShared();
+    const std::optional<WidgetSnapshot> snapshot = trimmed.isEmpty() ? std::nullopt : WidgetBridge::readSnapshot();
     if (trimmed.isEmpty() || !snapshot || !snapshot->capture) {
         notify(nothingCapturedTitle, nothingCapturedBody, std::nullopt);
         co_return;
@@ -119,7 +119,7 @@ QCoro::Task<void> SystemCapture::captureText(QString text) {
 }
 
 QCoro::Task<void> SystemCapture::captureFiles(QList<QUrl> files) {
-    const std::optional<WidgetSnapshot> snapshot = WidgetSnapshot::readShared();
+    const std::optional<WidgetSnapshot> snapshot = WidgetBridge::readSnapshot();
     if (!snapshot || !snapshot->capture) {
         notify(nothingCapturedTitle, nothingCapturedBody, std::nullopt);
         co_return;

@@ -14,6 +14,8 @@
 #include "app/root_view.h"
 #include "app/session_store.h"
 #include "app/window_session_wiring.h"
+#include "sync/today_store.h"
+#include "sync/workspace_store.h"
 #include "backend/functions_invoker.h"
 #include "foundation/user_defaults.h"
 #include "platform/app_fonts.h"

@@ -5,12 +5,23 @@
 
 #include "app/app_environment.h"
 #include "app/capture_coordinator.h"
-#include "app/neighbours/app_stores.h"
-#include "repositories/repositories.h"
 #include "app/neighbours/shell_services.h"
 #include "app/session_store.h"
+#include "backend/supabase_client_provider.h"
+#include "foundation/clock.h"
 #include "foundation/enum_table.h"
 #include "foundation/user_defaults.h"
+#include "foundation/uuid_text.h"
+#include "repositories/repositories.h"
+#include "sync/connection_health_store.h"
+#include "sync/notification_store.h"
+#include "sync/pending_writes_service.h"
+#include "sync/presence_tracker.h"
+#include "sync/reminder_permission.h"
+#include "sync/system_notifications.h"
+#include "sync/today_store.h"
+#include "sync/upcoming_calls_store.h"
+#include "sync/workspace_store.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;
@@ -32,7 +43,8 @@ std::optional<QUuid> signedInUser(const AppEnvironment& environment) {
 
 }  // namespace
 
-WindowSessionWiring::WindowSessionWiring(Objects objects, QObject* parent) : QObject(parent), o_(objects) {
+WindowSessionWiring::WindowSessionWiring(Objects objects, QObject* parent)
+    : QObject(parent), o_(objects), presence_(std::make_unique<PresenceTracker>(objects.environment.session().client())) {
     playOvertimeChime = [] { QApplication::beep(); };
 }
 
@@ -79,7 +91,14 @@ void WindowSessionWiring::attach() {
     connections_ << connect(&env.session(), &SessionStore::phaseChanged, this, [this] {
         sessionKeyMayHaveChanged();
         searchKeyMayHaveChanged();
+        userMayHaveChanged();
     });
+    connections_ << connect(&env.session(), &SessionStore::sessionRenewed, this, [this] { o_.environment.pendingWrites().replaySoon(); });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connections_ << connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) applicationBecameActive();
+        });
+    }
     connections_ << connect(&env.workspace(), &WorkspaceStore::currentChanged, this, [this] {
         sessionKeyMayHaveChanged();
         searchKeyMayHaveChanged();
@@ -102,6 +121,8 @@ void WindowSessionWiring::attach() {
 
     sessionKeyMayHaveChanged();
     searchKeyMayHaveChanged();
+    userMayHaveChanged();
+    wireFeedOnce();
 
     // 10–13: once per appearance.
     systemNotificationsSetUp();
@@ -120,7 +141,8 @@ void WindowSessionWiring::detach() {
     attached_ = false;
     for (const auto& connection : std::as_const(connections_)) disconnect(connection);
     connections_.clear();
-    for (KeyedTask* task : {&focusTask_, &searchTask_, &captureTask_, &pendingWritesTask_, &todayTask_, &callFlybyTask_})
+    for (KeyedTask* task :
+         {&focusTask_, &searchTask_, &captureTask_, &pendingWritesTask_, &todayTask_, &callFlybyTask_, &userTask_, &presenceTask_})
         task->cancel();
     // The Shortcuts focus handler stays: the app keeps running in the tray with the window
     // hidden, and a focus request must not wait for the window to come back.
@@ -143,17 +165,96 @@ void WindowSessionWiring::sessionKeyMayHaveChanged() {
         if (self) self->o_.capture.bind(workspaceId, userId);
         co_return;
     });
-    pendingWritesTask_.start(key, [userId](CancellationToken) -> QCoro::Task<void> {
-        co_await PendingWrites::shared().setUser(userId);
+    pendingWritesTask_.start(key, [self, userId](CancellationToken) -> QCoro::Task<void> {
+        if (self) co_await self->o_.environment.pendingWrites().bind(userId);
     });
     todayTask_.start(key, [self, userId, workspaceId, workspaceName](CancellationToken) -> QCoro::Task<void> {
-        if (self) self->o_.environment.today().configure(userId, workspaceId, workspaceName);
+        if (self) self->o_.environment.today().bind(userId, workspaceId, workspaceName);
         co_return;
     });
     callFlybyTask_.start(key, [self, userId, workspaceId](CancellationToken) -> QCoro::Task<void> {
-        if (self) self->o_.callFlyby.start(&self->o_.environment.upcomingCalls(), userId, workspaceId);
+        if (self) self->o_.callFlyby.attach(&self->o_.environment.upcomingCalls(), userId, workspaceId);
         co_return;
     });
+}
+
+void WindowSessionWiring::userMayHaveChanged() {
+    const std::optional<QUuid> userId = signedInUser(o_.environment);
+    QPointer<NotificationStore> notifications(&o_.environment.notifications());
+    QPointer<ConnectionHealthStore> health(&o_.environment.connectionHealth());
+    QPointer<WorkspaceStore> workspaces(&o_.environment.workspace());
+    userTask_.start(idText(userId), [notifications, health, workspaces, userId](CancellationToken) -> QCoro::Task<void> {
+        if (!notifications || !health || !workspaces) co_return;
+        notifications->bind(userId);
+        health->bind(userId);
+        // The workspace list loads beside the stores of the user.
+        workspaces->load(userId);
+        co_await health->load();
+        if (!notifications) co_return;
+        co_await notifications->load();
+        if (notifications) co_await notifications->requestSystemPermission();
+    });
+}
+
+void WindowSessionWiring::wireFeedOnce() {
+    // The feed goes on while the window is hidden (the app keeps running in the tray): its
+    // handler and the resync reaction stay for the wiring's life.
+    if (feedWired_) return;
+    feedWired_ = true;
+    RealtimeService& realtime = o_.environment.realtime();
+    QPointer<WindowSessionWiring> self(this);
+    realtime.setOnChange([self](const RealtimeService::Change& change) {
+        if (self) self->route(change);
+    });
+    connect(&realtime, &RealtimeService::resyncsChanged, this, &WindowSessionWiring::resynced);
+    realtime.start();
+}
+
+void WindowSessionWiring::route(const RealtimeService::Change& change) {
+    AppEnvironment& env = o_.environment;
+    using Table = RealtimeService::Table;
+    switch (change.table) {
+    case Table::tasks: env.today().handleTaskChange(change); break;
+    case Table::calendarBlocks: env.today().setLastRefresh(std::nullopt); break;
+    case Table::calendarEvents: env.upcomingCalls().setLastRefresh(std::nullopt); break;
+    case Table::notifications: env.notifications().apply(change); break;
+    case Table::connectionHealth: env.connectionHealth().load(); break;
+    case Table::projects:
+    case Table::aiRuns:
+    case Table::taskDependencies: break;  // screens follow these through the counters
+    }
+}
+
+void WindowSessionWiring::resynced() {
+    AppEnvironment& env = o_.environment;
+    env.notifications().load();
+    env.connectionHealth().load();
+    env.upcomingCalls().setLastRefresh(std::nullopt);
+    env.today().setLastRefresh(std::nullopt);
+    env.today().refresh();
+    env.upcomingCalls().tick(Clock::system().now());
+}
+
+void WindowSessionWiring::applicationBecameActive() { o_.environment.connectionHealth().load(); }
+
+void WindowSessionWiring::taskDetailShown(const QUuid& taskId) {
+    const SessionStore& session = o_.environment.session();
+    const std::optional<QUuid> userId = session.phase().signedInUserId();
+    if (!userId) return;
+    Viewer me{*userId, std::nullopt, std::nullopt};
+    if (const auto& profile = session.profile()) {
+        me.fullName = profile->fullName;
+        me.avatarUrl = profile->avatarUrl;
+    }
+    QPointer<PresenceTracker> tracker(presence_.get());
+    presenceTask_.start(uuidUpper(taskId), [tracker, taskId, me](CancellationToken) -> QCoro::Task<void> {
+        if (tracker) co_await tracker->join(PresenceTracker::taskKey(taskId), me);
+    });
+}
+
+void WindowSessionWiring::taskDetailHidden() {
+    presenceTask_.cancel();
+    presence_->stop();
 }
 
 void WindowSessionWiring::searchKeyMayHaveChanged() {
@@ -259,9 +360,9 @@ QCoro::Task<void> refreshToday(QPointer<TodayStore> today) {
 
 QCoro::Task<void> WindowSessionWiring::systemNotificationsSetUp() {
     SystemNotifications& notifications = SystemNotifications::shared();
-    notifications.isDelegate = true;
-    notifications.registeredCategories = SystemNotifications::categories();
+    notifications.installAsDelegate();
     QPointer<TodayStore> today(&o_.environment.today());
+    QPointer<WindowSessionWiring> self(this);
     co_await notifications.refreshAuthorization();
     // Rescheduling is wired once the authorisation is known, not before.
     ReminderPermission::shared().reschedule = [today] { return refreshToday(today); };
@@ -276,6 +377,10 @@ void WindowSessionWiring::callPresenceWiring() {
     env.callPresence().start();
     QPointer<CallPresence> callPresence(&env.callPresence());
     SystemNotifications::shared().isInCall = [callPresence] { return callPresence && callPresence->isInCall(); };
+    QPointer<WindowSessionWiring> self(this);
+    SystemNotifications::shared().openUrl = [self](const QUrl& url) {
+        if (self) self->openUrl(url);
+    };
     QPointer<FocusSession> focus(&env.focus());
     o_.updates.isBusy = [callPresence, focus] {
         if (callPresence && callPresence->isInCall()) return true;

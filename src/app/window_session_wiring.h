@@ -1,8 +1,10 @@
 #pragma once
 // What the main window's content connects while it is on screen: the user- and workspace-bound
 // services re-pointed whenever the session key (current workspace | signed-in user) changes,
-// the focus sound and overlay following the focus session, system notifications, call presence,
-// Shortcuts focus requests, the Focus filter, deep links and search-index results.
+// the stores bound to the signed-in user, the realtime feed routed to the stores by table, the
+// focus sound and overlay following the focus session, system notifications, call presence,
+// Shortcuts focus requests, the Focus filter, deep links, search-index results and who else
+// looks at the task on show.
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -11,11 +13,13 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/neighbours/focus_services.h"
 #include "foundation/async.h"
 #include "models/workspace.h"
+#include "sync/realtime_service.h"
 
 namespace velmora {
 
@@ -23,6 +27,7 @@ class AppEnvironment;
 class CallFlybyCoordinator;
 class CaptureCoordinator;
 class FocusOverlayController;
+class PresenceTracker;
 class SearchPanelCoordinator;
 class TaskInspector;
 class UpdateController;
@@ -61,6 +66,18 @@ public:
     void detach();
     bool isAttached() const { return attached_; }
 
+    // The realtime feed's one handler: each change to the stores that keep its table's rows.
+    void route(const RealtimeService::Change& change);
+    // After a resync: everything the feed may have missed is loaded again.
+    void resynced();
+    // The app came to the front.
+    void applicationBecameActive();
+
+    // Who else looks at the task the detail shows.
+    PresenceTracker& presence() const { return *presence_; }
+    void taskDetailShown(const QUuid& taskId);
+    void taskDetailHidden();
+
     // Handler of an opened app link.
     void openUrl(const QUrl& url);
     // Handler of a system search result: its identifier is the link to open.
@@ -74,6 +91,8 @@ public:
 
 private:
     void sessionKeyMayHaveChanged();
+    void userMayHaveChanged();
+    void wireFeedOnce();
     void searchKeyMayHaveChanged();
     void focusAndCoachWiring();
     void focusSoundRule();
@@ -93,6 +112,10 @@ private:
     KeyedTask pendingWritesTask_;
     KeyedTask todayTask_;
     KeyedTask callFlybyTask_;
+    KeyedTask userTask_;
+    KeyedTask presenceTask_;
+    bool feedWired_ = false;
+    std::unique_ptr<PresenceTracker> presence_;
 };
 
 }  // namespace velmora

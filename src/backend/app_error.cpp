@@ -123,7 +123,12 @@ AppError::AppError(Kind kind, QString text, std::exception_ptr underlying)
 AppError AppError::invalidInput(QString text) { return {Kind::invalidInput, std::move(text), nullptr}; }
 AppError AppError::network(std::exception_ptr underlying) { return {Kind::network, {}, std::move(underlying)}; }
 AppError AppError::decoding(std::exception_ptr underlying) { return {Kind::decoding, {}, std::move(underlying)}; }
-AppError AppError::server(QString message) { return {Kind::server, std::move(message), nullptr}; }
+AppError AppError::server(QString message, std::optional<int> status, QString code) {
+    AppError error{Kind::server, std::move(message), nullptr};
+    error.status_ = status;
+    error.code_ = std::move(code);
+    return error;
+}
 AppError AppError::unknown(std::exception_ptr underlying) { return {Kind::unknown, {}, std::move(underlying)}; }
 AppError AppError::notAuthenticated() { return {Kind::notAuthenticated, {}, nullptr}; }
 AppError AppError::notFound() { return {Kind::notFound, {}, nullptr}; }
@@ -169,12 +174,14 @@ AppError AppError::from(std::exception_ptr error) {
         qCCritical(lcAppError, "Underlying error: %s", qUtf8Printable(reflect(error)));
     }
 
-    if (auto refusal = EdgeRefusal::fromError(error)) return server(refusal->message());
+    if (auto refusal = EdgeRefusal::fromError(error))
+        return server(refusal->message(), refusal->status(), refusal->code().value_or(QString()));
     if (transport) return network(error);
-    if (const PostgrestError* query = as<PostgrestError>(error)) return server(serverText(*query));
+    if (const PostgrestError* query = as<PostgrestError>(error))
+        return server(serverText(*query), query->status() ? std::optional<int>(query->status()) : std::nullopt, query->code());
     if (const HttpError* http = as<HttpError>(error)) {
         const QString description = http->description();
-        return server(description.isEmpty() ? QStringLiteral("Request failed.") : description);
+        return server(description.isEmpty() ? QStringLiteral("Request failed.") : description, http->status());
     }
     if (as<JsonDecodeError>(error)) return decoding(error);
     return unknown(error);

@@ -17,7 +17,9 @@ public:
     static AppError invalidInput(QString text);
     static AppError network(std::exception_ptr underlying);
     static AppError decoding(std::exception_ptr underlying);
-    static AppError server(QString message);
+    // A refusal by the backend; `status` and `code` are the HTTP status and the backend's error
+    // code ("23505", "PGRST301") when it gave them.
+    static AppError server(QString message, std::optional<int> status = std::nullopt, QString code = {});
     static AppError unknown(std::exception_ptr underlying);
     static AppError notAuthenticated();
     static AppError notFound();
@@ -33,6 +35,9 @@ public:
     bool isCancelled() const { return kind_ == Kind::cancelled; }
     // The payload text of invalidInput and server; empty for the other cases.
     const QString& text() const { return text_; }
+    // For server refusals: the HTTP status and the backend's error code, when known.
+    const std::optional<int>& status() const { return status_; }
+    const QString& code() const { return code_; }
     // The failure behind network, decoding and unknown.
     std::exception_ptr underlying() const { return underlying_; }
     // The readable description of that failure.
@@ -46,6 +51,8 @@ private:
 
     Kind kind_;
     QString text_;
+    std::optional<int> status_;
+    QString code_;
     std::exception_ptr underlying_;
     QString underlyingDescription_;
     QByteArray message_;  // userMessage() as UTF-8, for what()

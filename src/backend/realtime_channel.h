@@ -104,6 +104,9 @@ public:
     const QString& topic() const { return topic_; }
     const RealtimeChannelConfig& config() const { return config_; }
     RealtimeChannelStatus status() const { return status_; }
+    // Whether the channel still means to be joined: false once it was left or closed for good
+    // (the server closed it, or it refused what was asked), so it will not come back by itself.
+    bool keepsJoining() const { return wantJoined_; }
     const std::vector<PostgresChangesBinding>& bindings() const { return bindings_; }
 
     // Adds a table subscription; takes effect at the next join.

@@ -157,7 +157,9 @@ void RealtimeClient::dropSocket() {
     // Our side is done with it: no further signal from it may reach us.
     socket_->disconnect(this);
     socket_->close();
-    socket_.reset();
+    // Often called from inside the socket's own error or close signal: deleting it there pulls
+    // the object out from under the signal still being sent.
+    socket_.release()->deleteLater();
     pendingHeartbeat_.reset();
 }
 

@@ -2,7 +2,13 @@
 
 #include <exception>
 
+#include <QFile>
+
 #include "backend/session_storage.h"
+#include "bridge/app_group.h"
+#include "foundation/enum_table.h"
+#include "foundation/files.h"
+#include "foundation/internet_date.h"
 #include "foundation/logging.h"
 
 namespace velmora {
@@ -60,6 +66,90 @@ QCoro::Task<std::optional<WidgetBridge::Credentials>> WidgetBridge::readCredenti
     } catch (...) {
         co_return std::nullopt;
     }
+}
+
+namespace {
+
+template <class T>
+std::optional<T> readShared(const QString& path) {
+    try {
+        const std::optional<QByteArray> bytes = readFileIfExists(path);
+        if (!bytes) return std::nullopt;
+        return decodeJsonBytes<T>(*bytes);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+template <class T>
+void writeShared(AppGroup::File file, const T& value) {
+    const std::optional<QString> path = AppGroup::url(file);
+    if (!path) return;
+    try {
+        writeFileAtomically(*path, encodeJsonBytes(value));
+    } catch (...) {
+        qCCritical(lcBridge).noquote() << "could not write" << AppGroup::fileName(file);
+    }
+}
+
+}  // namespace
+
+WidgetBridge::PendingAction WidgetBridge::PendingAction::fromJson(const JsonIn& in) {
+    return {
+        .id = in.required<QUuid>("id"_L1),
+        .kind = in.required<Kind>("kind"_L1),
+        .taskId = in.required<QUuid>("taskId"_L1),
+        .at = in.required<InternetDate>("at"_L1).instant,
+        .wasWritten = in.required<bool>("wasWritten"_L1),
+    };
+}
+
+void WidgetBridge::PendingAction::toJson(JsonOut& out) const {
+    out.write("id"_L1, id);
+    out.write("kind"_L1, kind);
+    out.write("taskId"_L1, taskId);
+    out.write("at"_L1, InternetDate{at});
+    out.write("wasWritten"_L1, wasWritten);
+}
+
+std::optional<WidgetSnapshot> WidgetBridge::readSnapshot() {
+    const std::optional<QString> path = AppGroup::url(AppGroup::File::snapshot);
+    return path ? readShared<WidgetSnapshot>(*path) : std::nullopt;
+}
+
+void WidgetBridge::write(const WidgetSnapshot& snapshot) { writeShared(AppGroup::File::snapshot, snapshot); }
+
+QList<WidgetBridge::PendingAction> WidgetBridge::pendingActions() {
+    const std::optional<QString> path = AppGroup::url(AppGroup::File::pending);
+    return path ? readShared<QList<PendingAction>>(*path).value_or(QList<PendingAction>()) : QList<PendingAction>();
+}
+
+void WidgetBridge::enqueue(const PendingAction& action) {
+    QList<PendingAction> queue = pendingActions();
+    queue.removeIf([&action](const PendingAction& queued) { return queued.taskId == action.taskId; });
+    queue.append(action);
+    writeShared(AppGroup::File::pending, queue);
+}
+
+QList<WidgetBridge::PendingAction> WidgetBridge::drainPendingActions() {
+    const std::optional<QString> path = AppGroup::url(AppGroup::File::pending);
+    if (!path) return {};
+    const QString taken = *path + u".draining"_s;
+    QList<PendingAction> actions;
+    // A drain that died between taking the file and removing it never applied its actions.
+    if (QFile::exists(taken)) {
+        if (const auto left = readShared<QList<PendingAction>>(taken)) actions += *left;
+        QFile::remove(taken);
+    }
+    if (!QFile::rename(*path, taken)) return actions;
+    const std::optional<QList<PendingAction>> queue = readShared<QList<PendingAction>>(taken);
+    if (!queue || queue->isEmpty()) {
+        // Not ours to throw away: the next toggle the widgets record replaces it.
+        if (!QFile::rename(taken, *path)) QFile::remove(taken);
+        return actions;
+    }
+    QFile::remove(taken);
+    return actions + *queue;
 }
 
 }  // namespace velmora

@@ -1,7 +1,14 @@
 #pragma once
-// The signed-in session's credentials, shared with the widgets program through one keychain
-// entry: written after sign-in, removed at sign-out, so absent while nobody is signed in.
+// What the app shares with its widgets program, apart from the URL scheme:
+// - the signed-in session's credentials, in one keychain entry: written after sign-in, removed
+//   at sign-out, so absent while nobody is signed in;
+// - the day snapshot, "widget-snapshot.json" in the shared folder, replaced whole;
+// - the widgets' queued done toggles, "widget-pending.json": a JSON array of actions, at most one
+//   per task, which the widgets add to and the app drains.
+// Files are written atomically; reads never fail (nothing, or an empty queue) and a failed write
+// is logged.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -9,6 +16,8 @@
 
 #include <optional>
 
+#include "bridge/widget_snapshot.h"
+#include "foundation/enum_table.h"
 #include "foundation/json_coding.h"
 
 namespace velmora {
@@ -29,6 +38,32 @@ public:
         friend bool operator==(const Credentials&, const Credentials&) = default;
     };
 
+    // A done toggle the widgets recorded.
+    struct PendingAction {
+        enum class Kind { complete, reopen };
+        QUuid id;
+        Kind kind = Kind::complete;
+        QUuid taskId;
+        QDateTime at;
+        bool wasWritten = false;  // the widget already wrote the change to the backend
+
+        static PendingAction fromJson(const JsonIn& in);
+        void toJson(JsonOut& out) const;
+        friend bool operator==(const PendingAction&, const PendingAction&) = default;
+    };
+
+    // The snapshot file; none when there is none or it does not read.
+    static std::optional<WidgetSnapshot> readSnapshot();
+    static void write(const WidgetSnapshot& snapshot);
+    // Adds the action in place of any earlier one for the same task, at the end.
+    static void enqueue(const PendingAction& action);
+    // The queue, left in place; empty when there is none or it does not read.
+    static QList<PendingAction> pendingActions();
+    // The queue, taken away: the file is first renamed out of the widgets' way (so a toggle
+    // recorded meanwhile starts a new queue), read, and removed when it held actions. A file
+    // that does not read, or holds an empty list, is put back as it was.
+    static QList<PendingAction> drainPendingActions();
+
     // The keychain entry's name under the storage's service.
     static inline const QString credentialsKey = QStringLiteral("widget-credentials");
 
@@ -45,6 +80,13 @@ public:
 
 private:
     SessionStorage& storage_;
+};
+
+// Exact, case-sensitive raw texts: "Complete" makes the whole queue unreadable.
+template <>
+struct EnumTable<WidgetBridge::PendingAction::Kind> {
+    static constexpr std::array values{EnumCase{WidgetBridge::PendingAction::Kind::complete, "complete"},
+                                       EnumCase{WidgetBridge::PendingAction::Kind::reopen, "reopen"}};
 };
 
 }  // namespace velmora

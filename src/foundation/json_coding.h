@@ -80,6 +80,9 @@ concept JsonRecord = requires(const JsonIn& in, const T& value, JsonOut& out) {
     { T::fromJson(in) } -> std::same_as<T>;
     value.toJson(out);
 };
+// A record whose copy kept on disk differs from its backend form (see JsonEncodeOptions::snapshot).
+template <class T>
+concept JsonSnapshotRecord = requires(const T& value, JsonOut& out) { value.toSnapshotJson(out); };
 
 class JsonIn {
 public:
@@ -374,7 +377,12 @@ struct JsonCoder<T> {
     static void encode(const T& value, JsonWriter& out) {
         out.beginObject();
         JsonOut members(out);
-        value.toJson(members);
+        if constexpr (JsonSnapshotRecord<T>) {
+            if (out.options().snapshot) value.toSnapshotJson(members);
+            else value.toJson(members);
+        } else {
+            value.toJson(members);
+        }
         out.endObject();
     }
 };

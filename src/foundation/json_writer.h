@@ -23,6 +23,9 @@ enum class JsonDateStyle {
 
 struct JsonEncodeOptions {
     JsonDateStyle dates = JsonDateStyle::Milliseconds;
+    // The app's own copy on disk (snapshots): records with a `toSnapshotJson` write that form,
+    // which leaves out secrets the copy must not keep.
+    bool snapshot = false;
 };
 
 class JsonWriter {

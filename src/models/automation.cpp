@@ -106,7 +106,11 @@ Automation Automation::fromJson(const JsonIn& in) {
     return a;
 }
 
-void Automation::toJson(JsonOut& out) const {
+void Automation::toJson(JsonOut& out) const { writeFields(out, true); }
+
+void Automation::toSnapshotJson(JsonOut& out) const { writeFields(out, false); }
+
+void Automation::writeFields(JsonOut& out, bool withSecret) const {
     out.write("id"_L1, id);
     out.write("name"_L1, name);
     out.write("conditions"_L1, conditions);
@@ -122,7 +126,7 @@ void Automation::toJson(JsonOut& out) const {
     out.write("schedule_minute"_L1, scheduleMinute);
     out.write("schedule_dow"_L1, scheduleDow);
     out.writeIfPresent("next_run_at"_L1, nextRunAt);
-    out.writeIfPresent("webhook_token"_L1, webhookToken);
+    if (withSecret) out.writeIfPresent("webhook_token"_L1, webhookToken);
     out.writeIfPresent("paused_reason"_L1, pausedReason);
     out.write("max_runs_per_day"_L1, maxRunsPerDay);
     out.write("runs_today"_L1, runsToday);

@@ -107,7 +107,12 @@ struct Automation {
 
     static Automation fromJson(const JsonIn& in);
     void toJson(JsonOut& out) const;
+    // The copy kept in snapshots: everything but the call address token.
+    void toSnapshotJson(JsonOut& out) const;
     friend bool operator==(const Automation&, const Automation&) = default;
+
+private:
+    void writeFields(JsonOut& out, bool withSecret) const;
 };
 size_t qHash(const Automation& value, size_t seed = 0);
 

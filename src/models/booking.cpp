@@ -47,7 +47,11 @@ Booking Booking::fromJson(const JsonIn& in) {
     return b;
 }
 
-void Booking::toJson(JsonOut& out) const {
+void Booking::toJson(JsonOut& out) const { writeFields(out, true); }
+
+void Booking::toSnapshotJson(JsonOut& out) const { writeFields(out, false); }
+
+void Booking::writeFields(JsonOut& out, bool withSecret) const {
     out.write("id"_L1, id);
     out.write("booking_link_id"_L1, bookingLinkId);
     out.write("guest_name"_L1, guestName);
@@ -67,7 +71,7 @@ void Booking::toJson(JsonOut& out) const {
     out.write("status"_L1, status);
     out.writeIfPresent("meeting_url"_L1, meetingUrl);
     out.writeIfPresent("assigned_host_id"_L1, assignedHostId);
-    out.writeIfPresent("cancel_token"_L1, cancelToken);
+    if (withSecret) out.writeIfPresent("cancel_token"_L1, cancelToken);
     out.writeIfPresent("created_at"_L1, createdAt);
     out.writeIfPresent("updated_at"_L1, updatedAt);
 }

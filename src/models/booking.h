@@ -37,7 +37,12 @@ struct Booking {
 
     static Booking fromJson(const JsonIn& in);
     void toJson(JsonOut& out) const;
+    // The copy kept in snapshots: everything but the cancel token.
+    void toSnapshotJson(JsonOut& out) const;
     friend bool operator==(const Booking&, const Booking&) = default;
+
+private:
+    void writeFields(JsonOut& out, bool withSecret) const;
 };
 size_t qHash(const Booking& value, size_t seed = 0);
 

@@ -90,7 +90,9 @@ CalendarBlock CalendarBlock::fromInsert(const BlockInsert& insert, const TaskIte
 CalendarBlock CalendarBlock::fromJson(const JsonIn& in) {
     return {
         .id = in.required<QUuid>("id"_L1),
-        .taskId = in.required<QUuid>("task_id"_L1),
+        // A block booked for no task (a focus block) has the null id: one such row must not
+        // cost the whole day's list.
+        .taskId = in.defaulted<QUuid>("task_id"_L1, QUuid()),
         .userId = in.required<QUuid>("user_id"_L1),
         .startTime = in.required<QDateTime>("start_time"_L1),
         .endTime = in.required<QDateTime>("end_time"_L1),
@@ -102,7 +104,7 @@ CalendarBlock CalendarBlock::fromJson(const JsonIn& in) {
 
 void CalendarBlock::toJson(JsonOut& out) const {
     out.write("id"_L1, id);
-    out.write("task_id"_L1, taskId);
+    out.writeOrNull("task_id"_L1, taskId.isNull() ? std::nullopt : std::optional<QUuid>(taskId));
     out.write("user_id"_L1, userId);
     out.write("start_time"_L1, startTime);
     out.write("end_time"_L1, endTime);

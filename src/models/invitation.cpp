@@ -21,11 +21,15 @@ Invitation Invitation::fromJson(const JsonIn& in) {
     };
 }
 
-void Invitation::toJson(JsonOut& out) const {
+void Invitation::toJson(JsonOut& out) const { writeFields(out, true); }
+
+void Invitation::toSnapshotJson(JsonOut& out) const { writeFields(out, false); }
+
+void Invitation::writeFields(JsonOut& out, bool withSecret) const {
     out.write("id"_L1, id);
     out.write("email"_L1, email);
     out.write("role"_L1, role);
-    out.write("token"_L1, token);
+    if (withSecret) out.write("token"_L1, token);
     out.write("status"_L1, status);
     out.write("workspace_id"_L1, workspaceId);
     out.writeIfPresent("invited_by"_L1, invitedBy);

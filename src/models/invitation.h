@@ -35,7 +35,12 @@ struct Invitation {
 
     static Invitation fromJson(const JsonIn& in);
     void toJson(JsonOut& out) const;
+    // The copy kept in snapshots: everything but the token.
+    void toSnapshotJson(JsonOut& out) const;
     friend bool operator==(const Invitation&, const Invitation&) = default;
+
+private:
+    void writeFields(JsonOut& out, bool withSecret) const;
 };
 size_t qHash(const Invitation& value, size_t seed = 0);
 

@@ -43,7 +43,7 @@ void DesktopNotifications::show(const DesktopNotification& notification, std::fu
     }
     QStringList actions;
     for (const auto& action : notification.actions) actions << action.key << action.label;
-    QVariantMap hints;
+    QVariantMap hints = notification.hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("velmora"));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QCoreApplication::applicationName() << serverIds_.value(notification.identifier, 0u)

@@ -24,6 +24,7 @@ struct DesktopNotification {
     QList<Action> actions;
     QString iconName = QStringLiteral("velmora");
     int timeoutMs = -1;  // the server's default
+    QVariantMap hints;   // extra hints ("sound-name", "suppress-sound"…)
 };
 
 class DesktopNotifications : public QObject {

@@ -131,7 +131,8 @@ QCoro::Task<QSet<QUuid>> SupabaseCalendarRepository::memberScheduledTaskIds(QUui
         const QJsonObject params{{u"p_user_id"_s, uuidUpper(userId)}, {u"p_from"_s, formatBackendDate(from)}};
         const QList<calendar_rows::ScheduledTaskRow> rows =
             co_await client_.rpc(u"get_member_scheduled_task_ids"_s, params).decode<QList<calendar_rows::ScheduledTaskRow>>();
-        for (const calendar_rows::ScheduledTaskRow& row : rows) ids.insert(row.taskId);
+        for (const calendar_rows::ScheduledTaskRow& row : rows)
+            if (!row.taskId.isNull()) ids.insert(row.taskId);
     } catch (...) {
         throw AppError::fromCurrent();
     }

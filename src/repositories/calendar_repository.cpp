@@ -109,7 +109,8 @@ QCoro::Task<QList<RailBlock>> SupabaseCalendarRepository::railBlocks(QUuid userI
     }
     QList<RailBlock> rail;
     rail.reserve(rows.size());
-    for (const ScheduledTaskRow& row : rows) rail.append({row.taskId, row.endTime.value_or(from)});
+    for (const ScheduledTaskRow& row : rows)
+        if (!row.taskId.isNull()) rail.append({row.taskId, row.endTime.value_or(from)});
     co_return rail;
 }
 
@@ -121,7 +122,8 @@ QCoro::Task<QSet<QUuid>> SupabaseCalendarRepository::scheduledTaskIds(QUuid user
                                                  .eq(u"user_id"_s, userId)
                                                  .gte(u"end_time"_s, formatBackendDate(from))
                                                  .decode<QList<ScheduledTaskRow>>();
-        for (const ScheduledTaskRow& row : rows) ids.insert(row.taskId);
+        for (const ScheduledTaskRow& row : rows)
+            if (!row.taskId.isNull()) ids.insert(row.taskId);
     } catch (...) {
         throw AppError::fromCurrent();
     }

@@ -15,7 +15,8 @@ struct ScheduledTaskRow {
     std::optional<QDateTime> endTime;
 
     static ScheduledTaskRow fromJson(const JsonIn& in) {
-        return {.taskId = in.required<QUuid>(QLatin1StringView("task_id")),
+        // A block booked for no task (a focus block) reads as the null id; callers skip it.
+        return {.taskId = in.defaulted<QUuid>(QLatin1StringView("task_id"), QUuid()),
                 .endTime = in.optional<QDateTime>(QLatin1StringView("end_time"))};
     }
 };

@@ -5,6 +5,7 @@ namespace velmora {
 namespace {
 class NothingQueued final : public PendingWrites {
 public:
+    QCoro::Task<bool> holdIfOffline(Mutation, std::exception_ptr) override { co_return false; }
     QCoro::Task<void> settle(QUuid, QDateTime) override { co_return; }
 };
 

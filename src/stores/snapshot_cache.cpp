@@ -13,6 +13,7 @@
 #include "foundation/files.h"
 #include "foundation/logging.h"
 #include "foundation/uuid_text.h"
+#include "stores/owner_only_folder.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;
@@ -59,10 +60,10 @@ void pruneFolder(const QString& directory, const QDateTime& now) {
 
 SnapshotCache::SnapshotCache(const QString& folder) : worker_(std::make_unique<QThreadPool>()) {
     worker_->setMaxThreadCount(1);  // one operation at a time, in the order they were asked for
-    const QString base = QDir::isAbsolutePath(folder) ? QString() : AppPaths::applicationSupport();
+    const QString base = QDir::isAbsolutePath(folder) ? QString() : AppPaths::caches();
     if (!QDir::isAbsolutePath(folder) && base.isEmpty()) return;
     directory_ = QDir::cleanPath(base.isEmpty() ? folder : QDir(base).filePath(folder));
-    QDir().mkpath(directory_);  // a folder that cannot be made shows up as failed writes
+    makeOwnerOnlyFolder(directory_);  // a folder that cannot be made shows up as failed writes
 }
 
 SnapshotCache::~SnapshotCache() { worker_->waitForDone(); }
@@ -114,7 +115,7 @@ QCoro::Task<void> SnapshotCache::loadDecoding(Kind kind, QUuid scope, std::optio
             decode(bytes);
         } catch (...) {
             QFile::remove(path);
-            qCWarning(lcCache).noquote() << "cache discarded for" << name;
+            qCCritical(lcCache).noquote() << "cache discarded for" << name;
         }
     });
     co_await done;
@@ -131,7 +132,7 @@ QCoro::Task<void> SnapshotCache::saveEncoding(Kind kind, QUuid scope, std::optio
         try {
             writeFileAtomically(path, encode());
         } catch (...) {
-            qCWarning(lcCache).noquote() << "cache write failed for" << name;
+            qCCritical(lcCache).noquote() << "cache write failed for" << name;
         }
         pruneFolder(directory, now);
     });
@@ -151,7 +152,7 @@ QCoro::Task<void> SnapshotCache::clear() {
     const QString directory = directory_;
     QFuture<void> done = QtConcurrent::run(worker_.get(), [directory] {
         QDir(directory).removeRecursively();
-        QDir().mkpath(directory);
+        makeOwnerOnlyFolder(directory);
     });
     co_await done;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The last data a screen showed, kept on disk so it can show it at once on the next opening
 // while its fresh load runs: one JSON file per snapshot in "Snapshots" under the application's
-// support folder, named after the thing it belongs to (the scope), the kind of screen and an
+// caches folder (owner-only), named after the thing it belongs to (the scope), the kind of screen and an
 // optional key. A snapshot is good for seven days. Disk work runs on one worker thread, one
 // operation at a time, never on the GUI thread; callers wait for the result. Nothing here ever
 // fails towards the caller: a snapshot that cannot be read is one that is not there.
@@ -26,7 +26,7 @@ public:
     enum class Kind { tasks, projects, calendar, dashboard, inbox, team, meetings, scheduling, knowledge, workspaces };
     static constexpr qint64 maxAgeSeconds = 604800;
 
-    // A relative folder lies under AppPaths::applicationSupport(); an absolute one is used as it is.
+    // A relative folder lies under AppPaths::caches(); an absolute one is used as it is.
     explicit SnapshotCache(const QString& folder = QStringLiteral("Snapshots"));
     ~SnapshotCache();
     SnapshotCache(const SnapshotCache&) = delete;
@@ -54,11 +54,12 @@ public:
         co_await loadDecoding(kind, scope, std::move(key), std::move(decode));
         co_return std::optional<T>(*decoded);
     }
-    // Replaces the snapshot (dates in whole seconds), then prunes; a failed write is logged.
+    // Replaces the snapshot (dates in whole seconds, records in their snapshot form: no secrets),
+    // then prunes; a failed write is logged.
     template <class T>
     QCoro::Task<void> save(T value, Kind kind, QUuid scope, std::optional<QString> key = std::nullopt) {
         std::function<QByteArray()> encode = [value = std::move(value)] {
-            return jsonBytes(encodeJson(value, JsonEncodeOptions{JsonDateStyle::WholeSeconds}));
+            return encodeJsonBytes(value, JsonEncodeOptions{.dates = JsonDateStyle::WholeSeconds, .snapshot = true});
         };
         co_await saveEncoding(kind, scope, std::move(key), std::move(encode));
     }

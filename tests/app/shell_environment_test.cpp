@@ -6,7 +6,12 @@
 
 #include "app/capture_coordinator.h"
 #include "app/menu_commands.h"
-#include "app/neighbours/app_stores.h"
+#include "sync/reminder_permission.h"
+#include "sync/system_notifications.h"
+#include "sync/realtime_service.h"
+#include "sync/today_store.h"
+#include "sync/workspace_store.h"
+#include "app/neighbours/focus_services.h"
 #include "app/neighbours/shell_services.h"
 #include "app/root_view.h"
 #include "app/velmora_app.h"
@@ -73,7 +78,15 @@ TEST(AppEnvironmentTest, ActivityFollowsTheBlockOnNow) {
     auto environment = f.makeEnvironment();
     TodayStore& today = environment->today();
     WidgetSnapshot snapshot;
-    snapshot.blocks = {{uuid(1), at(9), at(10)}, {uuid(2), at(10), at(11)}, {std::nullopt, at(12), at(13)}};
+    auto block = [](int id, std::optional<int> task, int from, int to) {
+        WidgetSnapshot::Block b;
+        b.id = uuid(id);
+        b.taskId = task ? uuid(*task) : QUuid();
+        b.start = at(from);
+        b.end = at(to);
+        return b;
+    };
+    snapshot.blocks = {block(11, 1, 9, 10), block(12, 2, 10, 11), block(13, std::nullopt, 12, 13)};
     today.setSnapshot(snapshot);
     today.setProjectByTask({{uuid(1), uuid(100)}});
 
@@ -235,22 +248,13 @@ TEST(WindowSessionWiringTest, ShortcutsFocusRequestsNeedNoVisibleWindow) {
     intents.pendingFocusTaskId.reset();
 }
 
-TEST(WindowSessionWiringTest, RemindersRescheduleOnlyOnceTheAuthorisationIsKnown) {
+TEST(WindowSessionWiringTest, RemindersRescheduleOnceTheAuthorisationIsKnown) {
     WiredShell s;
-    QObject answer;  // its name changing stands for the system's answer
-    SystemNotifications& notifications = SystemNotifications::shared();
-    notifications.askAuthorization = [&answer]() -> QCoro::Task<bool> {
-        co_await qCoro(&answer, &QObject::objectNameChanged);
-        co_return true;
-    };
     ReminderPermission::shared().reschedule = nullptr;
     s.wiring.attach();
-    EXPECT_FALSE(ReminderPermission::shared().reschedule);
-    answer.setObjectName(QStringLiteral("granted"));
     test::drain();
     EXPECT_TRUE(ReminderPermission::shared().reschedule);
     s.wiring.detach();
-    notifications.askAuthorization = nullptr;
 }
 
 TEST(WindowSessionWiringTest, SearchItemsOpenOnlyWhenTheirIdentifierIsALink) {

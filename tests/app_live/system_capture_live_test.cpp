@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "repositories/repositories.h"
-#include "app/neighbours/widget_snapshot.h"
+#include "bridge/widget_snapshot.h"
 #include "app/system_capture.h"
 #include "backend/testing/fixed_access_token.h"
 #include "backend/async_test_support.h"
@@ -62,9 +62,9 @@ struct LiveCapture : ::testing::Test {
         ASSERT_EQ(reply.status, 201) << reply.body.toStdString();
         projectId = reply.json().toArray().first().toObject().value(u"id"_s).toString();
         WidgetSnapshot snapshot;
+        snapshot.generatedAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
         snapshot.capture = WidgetSnapshot::CaptureTarget{QUuid(workspaceId), QUuid(projectId), u"Inbox"_s};
-        writeFileAtomically(QDir(AppPaths::appGroupContainer()).filePath(WidgetSnapshot::fileName),
-                            jsonBytes(encodeJson(snapshot)));
+        WidgetBridge::write(snapshot);
         test::finish(bridge.write({u"url"_s, u"key"_s, u"token"_s, QDateTime::currentDateTimeUtc(), QUuid(user.id)}));
     }
 

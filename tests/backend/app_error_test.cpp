@@ -8,31 +8,10 @@
 #include "backend/http_transport.h"
 #include "foundation/cancellation.h"
 #include "foundation/json_coding.h"
+#include "support/log_capture.h"
 
 namespace velmora {
 namespace {
-
-// Captures what the mapper logs while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (QLatin1StringView(context.category) == QLatin1StringView("com.velmora.mac.AppError") && type == QtCriticalMsg) {
-            lines().append(message);
-        }
-    }
-    QtMessageHandler previous_;
-};
 
 template <class E>
 std::exception_ptr ptr(E error) {
@@ -96,13 +75,13 @@ TEST(AppError, MapperRulesInOrder) {
     };
     for (const MapperCase& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        test::LogCapture log(QStringLiteral("com.velmora.mac.AppError"));
         const AppError mapped = AppError::from(c.error);
         EXPECT_EQ(mapped.kind(), c.kind);
         EXPECT_EQ(mapped.userMessage(), c.message);
         EXPECT_EQ(QString::fromUtf8(mapped.what()), c.message);
         const QStringList expectedLog = c.logLine.isEmpty() ? QStringList() : QStringList{c.logLine};
-        EXPECT_EQ(LogCapture::lines(), expectedLog);
+        EXPECT_EQ(log.lines(), expectedLog);
     }
 }
 

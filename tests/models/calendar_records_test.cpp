@@ -54,6 +54,15 @@ TEST(CalendarBlock, Decoding) {
              expectRoundTrip(b);
              EXPECT_TRUE(encode(b).value("tasks"_L1).toObject().contains("projects"_L1));
          }},
+        {"a block for no task", QByteArray(R"({"id":"11111111-1111-4111-8111-111111111111","task_id":null,
+            "user_id":"11111111-1111-4111-8111-111111111111","start_time":"2025-03-01T09:00:00Z","end_time":"2025-03-01T10:00:00Z",
+            "source":"focus"})"),
+         false,
+         [](const CalendarBlock& b) {
+             EXPECT_TRUE(b.taskId.isNull());
+             EXPECT_TRUE(encode(b).value("task_id"_L1).isNull());
+             expectRoundTrip(b);
+         }},
         {"source null", row(R"(,"source":null)"), true, nullptr},
         {"no source", row(""), true, nullptr},
         {"task without title", row(R"(,"source":"planned","tasks":{"priority":"low","status":"done"})"), true, nullptr},

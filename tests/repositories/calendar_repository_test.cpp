@@ -66,12 +66,14 @@ TEST_F(CalendarTest, LoadedBlocksCarryQueuedStatusesAndRailEndsDefaultToFrom) {
     EXPECT_EQ(blocks[0].task->status, TaskStatus::done);
     EXPECT_EQ(blocks[1].task->status, TaskStatus::todo);
 
+    // A block booked for no task (a focus block) is left out, not a failure of the whole list.
     reply(R"([{"task_id":"11111111-0000-4000-8000-000000000001","end_time":"2025-03-07T15:00:00Z"},
+              {"task_id":null,"end_time":"2025-03-07T16:00:00Z"},
               {"task_id":"22222222-0000-4000-8000-000000000002","end_time":null}])");
     const QList<RailBlock> rail = test::finish(calendar().railBlocks(userA, from));
     EXPECT_EQ(rail, (QList<RailBlock>{{taskA, QDateTime(QDate(2025, 3, 7), QTime(15, 0), QTimeZone::utc())}, {taskB, from}}));
 
-    reply(R"([{"task_id":"11111111-0000-4000-8000-000000000001"},{"task_id":"11111111-0000-4000-8000-000000000001"}])");
+    reply(R"([{"task_id":"11111111-0000-4000-8000-000000000001"},{"task_id":null},{"task_id":"11111111-0000-4000-8000-000000000001"}])");
     EXPECT_EQ(test::finish(calendar().scheduledTaskIds(userA, from)), QSet<QUuid>{taskA});
 }
 

@@ -19,6 +19,7 @@ const QUuid place = QUuid::fromString(u"{eeeeeeee-0000-4000-8000-000000000005}"_
 // Records which status writes the outbox was asked to settle.
 struct SettledStatuses final : PendingWrites {
     QList<std::pair<QUuid, QDateTime>> calls;
+    QCoro::Task<bool> holdIfOffline(Mutation, std::exception_ptr) override { co_return false; }
     QCoro::Task<void> settle(QUuid taskId, QDateTime through) override {
         calls.append({taskId, through});
         co_return;

@@ -1,5 +1,7 @@
 // The workspace list cache: one fetch for every caller that waits, a disk snapshot seeding the
 // list once per user with one background refresh, and lists that never land for another user.
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,6 +107,20 @@ TEST_F(MyWorkspacesTest, ASnapshotAnswersAtOnceAndOneRefreshReplacesIt) {
     EXPECT_EQ(test::finish(cache.workspaces(ada, answering(workspaces(8)))).size(), 4);
     EXPECT_EQ(fetches, 1);
     EXPECT_TRUE(diskHolds(ada, 4));
+}
+
+TEST_F(MyWorkspacesTest, ADamagedSnapshotMakesTheCacheFetch) {
+    QDir().mkpath(snapshots.directory());
+    QFile file(QDir(snapshots.directory()).filePath(SnapshotCache::fileName(SnapshotCache::Kind::workspaces, ada, std::nullopt)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[{\"id\":");
+    file.close();
+    auto answer = test::start(cache.workspaces(ada, answering(workspaces(2))));
+    ASSERT_TRUE(test::runUntil([&] { return fetches == 1; }));
+    clock.advance(100ms);
+    ASSERT_TRUE(test::runUntil([&] { return answer->done; }));
+    EXPECT_EQ(answer->value->size(), 2);
+    EXPECT_TRUE(diskHolds(ada, 2)) << "the fetched list replaces the damaged file";
 }
 
 TEST_F(MyWorkspacesTest, ARefreshThatFailsOrFindsNothingKeepsTheSnapshot) {

@@ -59,9 +59,12 @@ TEST(QueuedStatuses, BlocksTakeTheQueuedStatusOnTheirEmbeddedTask) {
 
 TEST(PendingWrites, WithoutAnOutboxSettlingDoesNothingAndARegisteredServiceIsUsed) {
     test::finish(PendingWrites::shared().settle(QUuid::createUuid(), QDateTime::currentDateTimeUtc()));
+    EXPECT_FALSE(test::finish(PendingWrites::shared().holdIfOffline(Mutation::deleteTask(QUuid::createUuid()),
+                                                                    std::make_exception_ptr(std::runtime_error("down")))));
 
     struct Recording final : PendingWrites {
         QList<QUuid> settled;
+        QCoro::Task<bool> holdIfOffline(Mutation, std::exception_ptr) override { co_return false; }
         QCoro::Task<void> settle(QUuid taskId, QDateTime) override {
             settled.append(taskId);
             co_return;

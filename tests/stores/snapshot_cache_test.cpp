@@ -8,9 +8,15 @@
 
 #include "foundation/clock.h"
 #include "foundation/uuid_text.h"
+#include "models/automation.h"
+#include "models/booking.h"
+#include "models/invitation.h"
 #include "models/workspace.h"
 #include "stores/snapshot_cache.h"
 #include "support/async_runner.h"
+#include "support/log_capture.h"
+
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -109,6 +115,95 @@ TEST_F(SnapshotCacheTest, PruneRemovesOldEntriesOfAnyKindAndClearEmptiesTheFolde
     EXPECT_TRUE(folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     test::finish(cache.save(QList<Workspace>{Workspace{.id = scope, .name = u"A"_s}}, Kind::workspaces, scope));
     EXPECT_TRUE(test::finish(cache.load<QList<Workspace>>(Kind::workspaces, scope)));
+}
+
+TEST_F(SnapshotCacheTest, WhatDoesNotReadIsNeverLoadedAndOnlyAnUndecodableFileGoes) {
+    test::LogCapture log(u"com.velmora.mac.cache"_s);
+    QDir().mkpath(cache.directory());
+    enum class Left { deleted, kept };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        Left left;
+        bool logged;
+    };
+    auto bytes = [](QByteArray content) {
+        return [content](const QString& file) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        };
+    };
+    std::vector<Case> cases{
+        {"cut off", bytes(R"([{"id":"aaaaaaaa-0000-4000-8000-00000000000a","na)"), Left::deleted, true},
+        {"binary", bytes(QByteArray("\x00\xff\xfe\x01snapshot", 12)), Left::deleted, true},
+        {"empty", bytes({}), Left::deleted, true},
+        {"wrong shape", bytes(R"({"workspaces":[]})"), Left::deleted, true},
+        {"a folder in its place", [](const QString& file) { QDir().mkpath(file); }, Left::kept, false},
+    };
+    if (::geteuid() != 0) {  // the superuser reads any file
+        cases.push_back({"unreadable", [](const QString& file) {
+                             QFile f(file);
+                             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                             f.write("[]");
+                             f.close();
+                             f.setPermissions(QFileDevice::Permissions());
+                         },
+                         Left::kept, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(Kind::workspaces);
+        QDir(file).removeRecursively();
+        QFile::remove(file);
+        c.make(file);
+        log.clear();
+        EXPECT_FALSE(test::finish(cache.load<QList<Workspace>>(Kind::workspaces, scope)));
+        EXPECT_EQ(QFileInfo::exists(file), c.left == Left::kept);
+        EXPECT_EQ(log.lines(), c.logged ? QStringList{u"cache discarded for workspaces"_s} : QStringList{});
+        EXPECT_FALSE(test::finish(cache.load<QList<Workspace>>(Kind::workspaces, scope)));
+        EXPECT_EQ(log.lines().size(), c.logged ? 1 : 0) << "a second load logs nothing more";
+    }
+}
+
+TEST_F(SnapshotCacheTest, SecretsNeverReachTheDisk) {
+    Invitation invitation{.id = scope, .workspaceId = scope, .email = u"ann@example.com"_s, .token = u"invite-secret-1"_s};
+    Booking booking;
+    booking.id = scope;
+    booking.bookingLinkId = scope;
+    booking.guestName = u"Guest"_s;
+    booking.guestEmail = u"guest@example.com"_s;
+    booking.startTime = clock.now();
+    booking.endTime = clock.now().addSecs(1800);
+    booking.status = u"confirmed"_s;
+    booking.cancelToken = u"cancel-secret-2"_s;
+    Automation automation;
+    automation.id = scope;
+    automation.workspaceId = scope;
+    automation.webhookToken = u"webhook-secret-3"_s;
+    automation.createdAt = clock.now();
+    test::finish(cache.save(QList<Invitation>{invitation}, Kind::team, scope));
+    test::finish(cache.save(QList<Booking>{booking}, Kind::scheduling, scope));
+    test::finish(cache.save(QList<Automation>{automation}, Kind::dashboard, scope, u"rules"_s));
+    for (const QString& name : QDir(cache.directory()).entryList(QDir::Files)) {
+        QFile f(QDir(cache.directory()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_FALSE(text.contains("-secret-")) << name.toStdString();
+    }
+    const auto team = test::finish(cache.load<QList<Invitation>>(Kind::team, scope));
+    ASSERT_TRUE(team);
+    EXPECT_TRUE(team->first().token.isEmpty());
+    EXPECT_EQ(team->first().email, invitation.email);
+    const auto bookings = test::finish(cache.load<QList<Booking>>(Kind::scheduling, scope));
+    ASSERT_TRUE(bookings);
+    EXPECT_FALSE(bookings->first().cancelToken);
+    const auto rules = test::finish(cache.load<QList<Automation>>(Kind::dashboard, scope, u"rules"_s));
+    ASSERT_TRUE(rules);
+    EXPECT_FALSE(rules->first().webhookToken);
+    // The backend still gets the whole record.
+    EXPECT_TRUE(encodeJsonBytes(invitation).contains("invite-secret-1"));
+    EXPECT_EQ(QFileInfo(cache.directory()).permissions() & 0x0077, 0) << "owner-only folder";
 }
 
 }  // namespace

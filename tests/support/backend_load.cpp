@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTimeZone>
+#include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
 #include <QWebSocket>
@@ -77,7 +78,7 @@ void OwnBackend::start(bool fresh) {
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->setStandardOutputFile(logPath_, QIODevice::Append);
-    QStringList args{u"--port"_s, u"0"_s, u"--auth-rate-limit"_s, u"0"_s, u"--data-dir"_s, dataDir_, u"--env-file"_s,
+    QStringList args{u"--port"_s, QString::number(port_), u"--auth-rate-limit"_s, u"0"_s, u"--data-dir"_s, dataDir_, u"--env-file"_s,
                      envFile};
     if (fresh) args.append(u"--fresh"_s);
     process_->start(QStringLiteral(VELMORA_DEVSERVER_BINARY), args + extraArgs_);
@@ -93,6 +94,17 @@ void OwnBackend::start(bool fresh) {
         if (key == "VELMORA_SUPABASE_ANON_KEY") anonKey = QString::fromUtf8(value);
         if (key == "VELMORA_SUPABASE_SERVICE_KEY") serviceKey = QString::fromUtf8(value);
     }
+    port_ = QUrl(url).port();
+}
+
+void OwnBackend::stop() {
+    signal(SIGTERM);
+    if (!waitForExit(std::chrono::seconds(20))) throw std::runtime_error("velmora-devserver did not stop");
+}
+
+void OwnBackend::restart() {
+    stop();
+    start(false);
 }
 
 void OwnBackend::signal(int signal) {

@@ -36,7 +36,12 @@ public:
     OwnBackend& operator=(const OwnBackend&) = delete;
 
     // Starts the program (with --fresh when asked) and waits until it serves. Throws on failure.
+    // The first start picks a free port; later starts serve on the same one.
     void start(bool fresh = true);
+    // Stops the program as SIGTERM does (waiting for it to end), then starts it again on the same
+    // port and data folder: clients keep their address and find their rows.
+    void stop();
+    void restart();
     void signal(int signal);
     // The exit status once the program ended within the deadline.
     std::optional<int> waitForExit(std::chrono::milliseconds deadline);
@@ -59,6 +64,7 @@ private:
     QStringList extraArgs_;
     std::unique_ptr<QProcess> process_;
     QString logPath_;
+    int port_ = 0;
 };
 
 // Calls on a backend from any thread: blocking, one connection per object.

@@ -7,7 +7,7 @@ namespace velmora {
 using namespace Qt::StringLiterals;
 
 FocusSession::FocusSession(std::shared_ptr<CalendarRepositoring> calendar, QObject* parent)
-    : QObject(parent), calendar_(std::move(calendar)) {}
+    : FocusSource(parent), calendar_(std::move(calendar)) {}
 
 void FocusSession::setUserId(std::optional<QUuid> id) {
     if (userId_ == id) return;
@@ -70,7 +70,7 @@ void PresencePublisher::setInCall(bool inCall) {
     if (!offList_) inCall_ = inCall;
 }
 
-ActivityMonitor::ActivityMonitor(QObject* parent) : QObject(parent) {}
+ActivityMonitor::ActivityMonitor(QObject* parent) : ActivitySource(parent) {}
 
 void ActivityMonitor::start(UserDefaults& defaults) {
     if (!defaults.boolean(u"activity.enabled"_s) || watching_) return;

@@ -15,6 +15,7 @@
 
 #include "foundation/enum_table.h"
 #include "models/task_item.h"
+#include "sync/app_sources.h"
 
 namespace velmora {
 
@@ -30,14 +31,16 @@ struct FocusHandover {
     double sessionLength = 0;
 };
 
-class FocusSession : public QObject {
+class FocusSession : public FocusSource {
     Q_OBJECT
 public:
-    enum class State { idle, running, paused, overtime };
+    using State = FocusSource::State;
 
     explicit FocusSession(std::shared_ptr<CalendarRepositoring> calendar, QObject* parent = nullptr);
 
-    State state() const { return state_; }
+    State state() const override { return state_; }
+    double remaining() const override { return remaining_; }
+    void setRemaining(double seconds) { remaining_ = seconds; }
     std::optional<QUuid> userId() const { return userId_; }
     std::optional<QUuid> workspaceId() const { return workspaceId_; }
     void setUserId(std::optional<QUuid> id);
@@ -45,7 +48,7 @@ public:
     bool runsOver() const { return runsOver_; }
     void setRunsOver(bool runsOver) { runsOver_ = runsOver; }
     bool hasOverrun() const { return hasOverrun_; }
-    const std::optional<TaskItem>& task() const { return task_; }
+    const std::optional<TaskItem>& task() const override { return task_; }
 
     std::function<std::optional<double>()> idleSeconds;
     std::function<void(const std::optional<FocusHandover>&, State)> onPresence;
@@ -57,12 +60,13 @@ public:
     void setHasOverrun(bool overrun) { hasOverrun_ = overrun; }
 
 signals:
-    void stateChanged(velmora::FocusSession::State previous, velmora::FocusSession::State current);
+    void stateChanged(velmora::FocusSource::State previous, velmora::FocusSource::State current);
     void identityChanged();
 
 private:
     std::shared_ptr<CalendarRepositoring> calendar_;
     State state_ = State::idle;
+    double remaining_ = 0;
     std::optional<QUuid> userId_;
     std::optional<QUuid> workspaceId_;
     std::optional<TaskItem> task_;
@@ -132,13 +136,17 @@ private:
     bool inCall_ = false;
 };
 
-class ActivityMonitor : public QObject {
+class ActivityMonitor : public ActivitySource {
     Q_OBJECT
 public:
     explicit ActivityMonitor(QObject* parent = nullptr);
     // Starts watching when "activity.enabled" is on and it is not watching yet.
     void start(UserDefaults& defaults);
-    bool isWatching() const { return watching_; }
+    bool isWatching() const override { return watching_; }
+    // Nothing is recorded until the activity subsystem comes.
+    QList<ActivitySegment> todaySegments() const override { return {}; }
+    bool isTopAppFrontmost(const QUuid&) const override { return false; }
+    double secondsOnTask(const QUuid&) const override { return 0; }
 
     std::function<std::optional<QUuid>()> currentTaskId;
     std::function<std::optional<QUuid>()> currentProjectId;

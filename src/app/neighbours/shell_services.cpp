@@ -2,8 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "app/deep_link.h"
-#include "app/neighbours/app_stores.h"
+#include "bridge/deep_link.h"
 #include "app/neighbours/focus_services.h"
 #include "foundation/logging.h"
 #include "foundation/notification_center.h"
@@ -46,9 +45,17 @@ CallFlybyCoordinator::CallFlybyCoordinator(CallFlybyController* flyby, CallPerch
     perch_->setParent(this);
 }
 
-void CallFlybyCoordinator::start(UpcomingCallsStore* store, std::optional<QUuid>, std::optional<QUuid>) {
+void CallFlybyCoordinator::attach(UpcomingCallsStore* store, std::optional<QUuid> userId, std::optional<QUuid> workspaceId) {
     store_ = store;
+    if (!store) return;
+    QPointer<CallFlybyCoordinator> self(this);
+    store->setOnDue([self](const UpcomingCallsStore::Call& call) {
+        if (!self) return;
+        self->queue_.append(call);
+        emit self->callDue(call);
+    });
     restored_ = true;
+    store->setScope(userId, workspaceId);
 }
 
 MessageSomeoneKeys& MessageSomeoneKeys::shared() {
@@ -91,36 +98,6 @@ void IntentRequests::requestFocus(const QUuid& taskId) {
 void IntentRequests::bumpFocusFilterGeneration() {
     ++focusFilterGeneration_;
     emit focusFilterGenerationChanged();
-}
-
-SystemNotifications& SystemNotifications::shared() {
-    static SystemNotifications notifications;
-    return notifications;
-}
-
-QStringList SystemNotifications::categories() { return {u"block.start"_s, u"block.overrun"_s}; }
-
-QCoro::Task<bool> SystemNotifications::refreshAuthorization() {
-    if (askAuthorization) {
-        const auto ask = askAuthorization;  // its frame outlives a replacement
-        co_return co_await ask();
-    }
-    co_return DesktopNotifications::shared().isAvailable();
-}
-
-ReminderPermission& ReminderPermission::shared() {
-    static ReminderPermission permission;
-    return permission;
-}
-
-PendingWrites& PendingWrites::shared() {
-    static PendingWrites writes;
-    return writes;
-}
-
-QCoro::Task<void> PendingWrites::setUser(std::optional<QUuid> userId) {
-    user_ = userId;
-    co_return;
 }
 
 void DeepLinkRouter::open(const QUrl& url, AppEnvironment&, CaptureCoordinator&, TaskInspector& inspector) {

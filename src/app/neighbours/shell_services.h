@@ -1,8 +1,8 @@
 #pragma once
 // The app-lifetime coordinators of later subsystems that the shell creates, wires and calls:
 // task inspector, floating search, software updates, the focus overlay, call fly-by, the
-// message-someone card, Shortcuts requests, system notifications, pending writes, the deep-link
-// router and the main window's section shortcuts. Each holds only what the shell reads and
+// message-someone card, Shortcuts requests, the deep-link router and the main window's section
+// shortcuts. Each holds only what the shell reads and
 // writes; the subsystems that own them replace them.
 #include <QList>
 #include <QObject>
@@ -17,7 +17,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/neighbours/app_stores.h"
+#include "app/neighbours/focus_services.h"
+#include "sync/upcoming_calls_store.h"
 #include "models/workspace.h"
 
 namespace velmora {
@@ -124,13 +125,20 @@ class CallFlybyCoordinator : public QObject {
     Q_OBJECT
 public:
     CallFlybyCoordinator(CallFlybyController* flyby, CallPerchController* perch, QObject* parent = nullptr);
-    void start(UpcomingCallsStore* store, std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
+    // Takes the store's due calls and points it at the user and workspace.
+    void attach(UpcomingCallsStore* store, std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
     UpcomingCallsStore* store() const { return store_; }
+    // The calls announced so far, in order (the fly-by itself comes with its subsystem).
+    const QList<UpcomingCallsStore::Call>& queue() const { return queue_; }
+
+signals:
+    void callDue(const velmora::UpcomingCallsStore::Call& call);
 
 private:
     CallFlybyController* flyby_;
     CallPerchController* perch_;
     QPointer<UpcomingCallsStore> store_;
+    QList<UpcomingCallsStore::Call> queue_;
     bool restored_ = false;
 };
 
@@ -165,33 +173,6 @@ signals:
 private:
     std::function<void(QUuid)> onStartFocus_;
     int focusFilterGeneration_ = 0;
-};
-
-class SystemNotifications {
-public:
-    static SystemNotifications& shared();
-    std::function<bool()> isInCall;
-    bool isDelegate = false;
-    QStringList registeredCategories;
-    static QStringList categories();
-    QCoro::Task<bool> refreshAuthorization();
-    // How the authorisation is asked for; none: whether desktop notifications are available.
-    std::function<QCoro::Task<bool>()> askAuthorization;
-};
-
-struct ReminderPermission {
-    static ReminderPermission& shared();
-    std::function<QCoro::Task<void>()> reschedule;
-};
-
-class PendingWrites {
-public:
-    static PendingWrites& shared();
-    QCoro::Task<void> setUser(std::optional<QUuid> userId);
-    std::optional<QUuid> user() const { return user_; }
-
-private:
-    std::optional<QUuid> user_;
 };
 
 namespace DeepLinkRouter {

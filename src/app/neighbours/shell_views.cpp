@@ -7,9 +7,11 @@
 #include <QVBoxLayout>
 
 #include "app/app_environment.h"
-#include "app/neighbours/app_stores.h"
+#include "app/reminder_permission_card.h"
 #include "app/session_store.h"
 #include "foundation/notification_center.h"
+#include "sync/reminder_permission.h"
+#include "sync/workspace_store.h"
 
 namespace velmora {
 using namespace Qt::StringLiterals;
@@ -36,6 +38,9 @@ MainWindowView::MainWindowView(AppEnvironment& environment, QWidget* parent)
     layout->addLayout(top);
     sectionLabel_ = new QLabel(this);
     layout->addWidget(sectionLabel_);
+    // The app's own ask for notification permission, while it is on.
+    reminderCard_ = new ReminderPermissionCard(ReminderPermission::shared(), this);
+    layout->addWidget(reminderCard_);
     layout->addStretch();
 
     QPointer<SessionStore> session(&environment_.session());
@@ -49,7 +54,6 @@ MainWindowView::MainWindowView(AppEnvironment& environment, QWidget* parent)
         refresh();
     });
     refresh();
-    if (environment_.session().phase().signedInUserId()) environment_.workspace().load();
 }
 
 QString MainWindowView::sectionTitle() const { return SectionShortcut::title(section_); }

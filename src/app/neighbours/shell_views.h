@@ -8,13 +8,14 @@
 #include <QWidget>
 
 #include "app/neighbours/shell_services.h"
-#include "app/neighbours/widget_snapshot.h"
+#include "bridge/widget_snapshot.h"
 
 class QLabel;
 
 namespace velmora {
 
 class AppEnvironment;
+class ReminderPermissionCard;
 
 class MainWindowView : public QWidget {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 
     AppSection section() const { return section_; }
     QString sectionTitle() const;
+    ReminderPermissionCard* reminderCard() const { return reminderCard_; }
 
 private:
     void refresh();
@@ -31,6 +33,7 @@ private:
     AppSection section_ = AppSection::dashboard;
     QLabel* workspaceLabel_ = nullptr;
     QLabel* sectionLabel_ = nullptr;
+    ReminderPermissionCard* reminderCard_ = nullptr;
 };
 
 class MenuBarPanel : public QWidget {

@@ -1,4 +1,4 @@
-#include "app/deep_link.h"
+#include "bridge/deep_link.h"
 
 #include "foundation/uuid_text.h"
 

@@ -1,0 +1,74 @@
+#pragma once
+// The writes that could not reach the backend, per signed-in user, on disk in the order they
+// are to be sent: "Outbox/<USER ID>.json" under the application's support folder (owner-only),
+// one JSON array of PendingWrite, rewritten whole and atomically on every change. Before
+// anything is stored, a write is folded into a queued creation of the same row, and queued
+// writes the new one makes pointless go. Every change refreshes QueuedStatuses, so reads show
+// the statuses still waiting.
+//
+// Each operation runs to its end before the next starts (all on the GUI thread); nothing here
+// fails towards the caller: an unreadable file is an empty queue, a failed write is logged and
+// the queue lives on in memory.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+#include "stores/mutation.h"
+
+namespace velmora {
+
+class QueuedStatuses;
+
+class Outbox {
+public:
+    // A relative folder lies under AppPaths::applicationSupport(); an absolute one is used as it
+    // is; an empty one keeps the queue in memory only. `mirror` may be null (no overlay).
+    explicit Outbox(const QString& folder = QStringLiteral("Outbox"), QueuedStatuses* mirror = nullptr);
+    Outbox(const Outbox&) = delete;
+    Outbox& operator=(const Outbox&) = delete;
+
+    // The app's queue, mirrored into QueuedStatuses::shared().
+    static Outbox& shared();
+
+    const QString& directory() const { return directory_; }
+    const std::optional<QUuid>& scope() const { return scope_; }
+    // The file of the scope's queue; empty without a folder or a scope.
+    QString fileUrl() const;
+
+    // Switches to the user's queue (read from disk unless the user is already in scope) and
+    // answers the number of queued writes.
+    qsizetype setScope(const QUuid& userId);
+    // Queues the write (folding and coalescing as described above); answers the new count.
+    qsizetype enqueue(const Mutation& mutation);
+    // Removes the task's queued status changes created at or before `through`.
+    void dropStatusWrites(const QUuid& taskId, const QDateTime& through);
+    // Counts one refusal of that entry.
+    void noteRefusal(const QUuid& id);
+    void remove(const QUuid& id);
+    // After `sent` reached the backend: removes the entry when it is still as it was sent. A
+    // creation that changed meanwhile (a status or start day, a new block time folded into it)
+    // becomes the writes that carry those changes to the row that now exists, in its place.
+    void markSent(const PendingWrite& sent);
+
+    const QList<PendingWrite>& writes() const { return writes_; }
+    qsizetype count() const { return writes_.size(); }
+    std::optional<PendingWrite> entry(const QUuid& id) const;
+
+private:
+    QList<PendingWrite> load();
+    void save();
+    void refreshMirror();
+    std::optional<qsizetype> queuedTaskCreateIndex(const QUuid& taskId) const;
+    std::optional<qsizetype> queuedBlockCreateIndex(const QUuid& blockId) const;
+    void removeTargeting(const QUuid& target);
+
+    std::optional<QUuid> scope_;
+    QList<PendingWrite> writes_;
+    QString directory_;
+    QueuedStatuses* mirror_;
+};
+
+}  // namespace velmora
