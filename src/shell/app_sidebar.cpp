@@ -218,6 +218,8 @@ SidebarRow* AppSidebar::rowFor(const AppSection& section) const {
 void AppSidebar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), ShellPalette::sidebar.resolve());
+    // The column's edge against the detail column.
+    p.fillRect(QRectF(width() - 1, 0, 1, height()), ShellPalette::line.resolve());
 }
 
 }  // namespace velmora

@@ -59,6 +59,9 @@ MainWindowModel::MainWindowModel(MainWindowContext context, QObject* parent)
         });
     });
     connect(&c_.session, &MainWindowSession::profileChanged, this, &MainWindowModel::overlaysChanged);
+    connect(&c_.session, &MainWindowSession::focusingChanged, this, [this] {
+        if (detailOnScreen_) TeamChatDock::shared().setInFocus(c_.session.isFocusing());
+    });
 }
 
 MainWindowModel::~MainWindowModel() = default;
@@ -358,8 +361,6 @@ void MainWindowModel::detailAppeared() {
     if (detailOnScreen_) return;
     detailOnScreen_ = true;
     TeamChatDock::shared().setInFocus(c_.session.isFocusing());
-    connect(&c_.session, &MainWindowSession::focusingChanged, this,
-            [this] { TeamChatDock::shared().setInFocus(c_.session.isFocusing()); }, Qt::UniqueConnection);
     // The first value of reaching anywhere applies at once.
     MessageSomeoneKeys& keys = MessageSomeoneKeys::shared();
     if (keys.enabled != teamChat_->reachesAnywhere()) {

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "shell/app_sidebar.h"
@@ -60,6 +61,13 @@ QWidget* searchCard(MainWindowModel& model) {
     layout->addLayout(row);
     return card;
 }
+
+// The sidebar column: a new window lays it out at the ideal width.
+class SidebarColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(MainWindowView::sidebarIdeal, QWidget::sizeHint().height()); }
+};
 
 }  // namespace
 
@@ -120,7 +128,7 @@ MainWindowView::~MainWindowView() {
 }
 
 void MainWindowView::buildSidebarColumn() {
-    sidebarColumn_ = new QWidget(split_);
+    sidebarColumn_ = new SidebarColumn(split_);
     sidebarColumn_->setMinimumWidth(sidebarMin);
     sidebarColumn_->setMaximumWidth(sidebarMax);
     sidebarStack_ = new QStackedLayout(sidebarColumn_);
@@ -155,6 +163,8 @@ void MainWindowView::buildSidebarColumn() {
 
 void MainWindowView::buildDetailColumn() {
     detail_ = new DetailBackground(split_);
+    // The detail column takes what the window gains; the sidebar keeps its width.
+    detail_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     detailLayout_ = new QVBoxLayout(detail_);
     detailLayout_->setContentsMargins(0, 0, 0, 0);
     detailLayout_->setSpacing(0);
@@ -166,6 +176,7 @@ void MainWindowView::buildDetailColumn() {
     barLayout->setSpacing(8);
     sidebarButton_ = new SymbolButton(u"sidebar.left"_s, 15, ShellPalette::muted, FontWeight::regular, bar);
     sidebarButton_->setHitSide(28);
+    sidebarButton_->setFixedSize(28, 28);
     connect(sidebarButton_, &QAbstractButton::clicked, this, &MainWindowView::toggleSidebar);
     barLayout->addWidget(sidebarButton_);
     barLayout->addStretch();
@@ -188,7 +199,6 @@ void MainWindowView::buildDetailColumn() {
     split_->addWidget(detail_);
     split_->setStretchFactor(0, 0);
     split_->setStretchFactor(1, 1);
-    split_->setSizes({sidebarIdeal, 1000});
     followSidebarButton();
 }
 
@@ -280,9 +290,19 @@ void MainWindowView::resizeEvent(QResizeEvent* event) {
     placeReminderCard();
 }
 
+
+
 void MainWindowView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
+    if (!sized_) {
+        // A new window shows the sidebar at its ideal width, once the split view is laid out.
+        sized_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (split_->width() > sidebarIdeal) split_->setSizes({sidebarIdeal, split_->width() - sidebarIdeal});
+        });
+    }
+
     model_->appeared();
     model_->detailAppeared();
 }

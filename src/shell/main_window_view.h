@@ -84,6 +84,7 @@ private:
     QPointer<QWidget> screen_;
     SectionRoute route_;
     bool routed_ = false;
+    bool sized_ = false;
     int lastSidebarWidth_ = sidebarIdeal;
     ModalOverlay* taskSheet_ = nullptr;
     ModalOverlay* searchOverlay_ = nullptr;

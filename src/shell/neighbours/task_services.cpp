@@ -36,6 +36,7 @@ void TaskInspector::open(const TaskItem& task, TaskListViewModel* backing, TaskD
 
 QCoro::Task<void> TaskInspector::present(QUuid taskId, TaskDetailPresentation presentation) {
     taskId_ = taskId;
+    ++presents_;
     QPointer<TaskInspector> self(this);
     const auto repository = Repositories::current().task;
     if (!repository) co_return;

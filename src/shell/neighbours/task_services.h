@@ -73,6 +73,8 @@ public:
     const TaskDetailPresentation& presentation() const { return presentation_; }
     // The id last asked for, kept until the inspector closes.
     std::optional<QUuid> taskId() const { return taskId_; }
+    // How often a task was asked for by id.
+    int presents() const { return presents_; }
 
     void open(const TaskItem& task, TaskListViewModel* backing, TaskDetailPresentation presentation);
     // Fetches the task and shows it; a task that cannot be fetched shows nothing.
@@ -87,6 +89,7 @@ private:
     QPointer<TaskListViewModel> backingVM_;
     TaskDetailPresentation presentation_;
     std::optional<QUuid> taskId_;
+    int presents_ = 0;
 };
 
 }  // namespace velmora
