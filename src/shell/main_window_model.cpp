@@ -621,6 +621,9 @@ void MainWindowModel::observeNotifications() {
         }
         setSection(AppSection::project(id));
     });
+    center.observe(notifications::velmoraToggleWorkTeam, this, [this](const Notification&) {
+        if (teamChat_->isOpen()) toggleShellMode();
+    });
     center.observe(notifications::velmoraStartTour, this, [this](const Notification&) { startTour(); });
     center.observe(notifications::velmoraStartSectionTour, this, [this](const Notification& n) { startSectionTour(n.object); });
     center.observe(notifications::velmoraFocusEnded, this, [this](const Notification& n) {

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedLayout>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +42,36 @@ protected:
         p.fillRect(rect(), ShellPalette::paper.resolve());
         DottedPaper::paint(p, size(), 22, ShellPalette::hairline.resolve());
     }
+};
+
+// The task sheet until the task detail lands: the task's title on the canvas colour, at most
+// 980 by 760.
+class TaskSheetCard : public Themed<QWidget> {
+public:
+    explicit TaskSheetCard(TaskInspector& inspector) : inspector_(inspector) {
+        setObjectName(u"TaskSheet"_s);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(28, 24, 28, 24);
+        title_ = new KitLabel(QString(), ShellFont::title2, ShellPalette::ink, this);
+        title_->setWordWrap(true);
+        layout->addWidget(title_);
+        layout->addStretch();
+        setMaximumSize(980, 760);
+        connect(&inspector_, &TaskInspector::changed, this, &TaskSheetCard::follow);
+        follow();
+    }
+    QSize sizeHint() const override { return QSize(720, 480); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ShellPalette::paper.resolve());
+    }
+
+private:
+    void follow() { title_->setText(inspector_.task() ? inspector_.task()->title : QString()); }
+    TaskInspector& inspector_;
+    KitLabel* title_;
 };
 
 // What the search overlay holds until global search lands: the query and a way out.
@@ -178,6 +209,10 @@ void MainWindowView::buildDetailColumn() {
     sidebarButton_->setHitSide(28);
     sidebarButton_->setFixedSize(28, 28);
     connect(sidebarButton_, &QAbstractButton::clicked, this, &MainWindowView::toggleSidebar);
+    // The sidebar command from the keyboard (Ctrl+Alt+S belongs to the Go menu's Scheduling).
+    auto* sidebarKey = new QShortcut(QKeySequence(u"Ctrl+Alt+B"_s), this);
+    sidebarKey->setContext(Qt::WindowShortcut);
+    connect(sidebarKey, &QShortcut::activated, this, &MainWindowView::toggleSidebar);
     barLayout->addWidget(sidebarButton_);
     barLayout->addStretch();
 
@@ -206,6 +241,7 @@ void MainWindowView::buildOverlays() {
     // The task sheet sits over the split view; the search overlay over everything, and while
     // it is open Escape closes the search, not the sheet under it.
     taskSheet_ = new ModalOverlay(body_, OverlayStyle::modal);
+    taskSheet_->setContent(new TaskSheetCard(model_->context().inspector));
     connect(taskSheet_, &ModalOverlay::dismissRequested, model_.get(), &MainWindowModel::dismissTaskSheet);
     searchOverlay_ = new ModalOverlay(this, OverlayStyle::modal);
     searchOverlay_->setContent(searchCard(*model_));

@@ -1,8 +1,8 @@
 #pragma once
 // The app-lifetime coordinators of later subsystems that the shell creates, wires and calls:
-// floating search, software updates, the focus overlay, call fly-by, the
-// message-someone card, Shortcuts requests and the deep-link router (the task inspector and the
-// message-someone keys are the main window's, in src/shell/neighbours/). Each holds only what the shell reads and
+// floating search, software updates, the focus overlay, call fly-by, the message-someone card,
+// Shortcuts requests and the deep-link router (the task inspector and the message-someone keys
+// are the main window's, in src/shell/neighbours/). Each holds only what the shell reads and
 // writes; the subsystems that own them replace them.
 #include <QList>
 #include <QObject>

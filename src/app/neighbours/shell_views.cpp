@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 namespace velmora {
 using namespace Qt::StringLiterals;
 

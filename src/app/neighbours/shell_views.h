@@ -8,9 +8,7 @@
 #include "app/neighbours/shell_services.h"
 #include "bridge/widget_snapshot.h"
 
-
 namespace velmora {
-
 
 class MenuBarPanel : public QWidget {
     Q_OBJECT
