@@ -53,6 +53,23 @@ inline Workspace workspaceN(int n) {
     return workspace;
 }
 
+// A window over the stores of a root environment.
+inline MainWindowContext windowContext(AppEnvironment& environment, Repositories repositories, UserDefaults& defaults,
+                                       TaskInspector& inspector, MainWindowSession& session) {
+    return MainWindowContext{
+        .workspace = environment.workspace(),
+        .realtime = environment.realtime(),
+        .notifications = environment.notifications(),
+        .connectionHealth = environment.connectionHealth(),
+        .today = environment.today(),
+        .upcomingCalls = environment.upcomingCalls(),
+        .repositories = std::move(repositories),
+        .defaults = defaults,
+        .inspector = inspector,
+        .session = session,
+    };
+}
+
 struct WindowFixture {
     ShellFixture shell;
     // The realtime feed talks to a socket that never opens.
@@ -65,20 +82,10 @@ struct WindowFixture {
     TestClock clock{QDateTime(QDate(2025, 3, 4), QTime(10, 0), Qt::UTC)};
 
     MainWindowContext context() {
-        return MainWindowContext{
-            .workspace = environment->workspace(),
-            .realtime = environment->realtime(),
-            .notifications = environment->notifications(),
-            .connectionHealth = environment->connectionHealth(),
-            .today = environment->today(),
-            .upcomingCalls = environment->upcomingCalls(),
-            .repositories = environment->repositories(),
-            .defaults = shell.defaults,
-            .inspector = inspector,
-            .session = session,
-            .clock = &clock,
-            .zone = QTimeZone::utc(),
-        };
+        MainWindowContext c = windowContext(*environment, environment->repositories(), shell.defaults, inspector, session);
+        c.clock = &clock;
+        c.zone = QTimeZone::utc();
+        return c;
     }
     void setWorkspaces(const QList<Workspace>& list, std::optional<int> current = 0) {
         environment->workspace().setWorkspaces(list);

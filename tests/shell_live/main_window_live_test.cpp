@@ -49,20 +49,7 @@ struct MainWindowLive : test::LiveRepositories {
     Workspace workspaceA() const { return Workspace{.id = QUuid(workspace), .name = u"Test workspace"_s}; }
     Workspace workspaceB() const { return Workspace{.id = QUuid(otherWorkspace), .name = u"Other"_s}; }
 
-    MainWindowContext context() {
-        return MainWindowContext{
-            .workspace = environment->workspace(),
-            .realtime = environment->realtime(),
-            .notifications = environment->notifications(),
-            .connectionHealth = environment->connectionHealth(),
-            .today = environment->today(),
-            .upcomingCalls = environment->upcomingCalls(),
-            .repositories = owner.repos,
-            .defaults = *defaults,
-            .inspector = inspector,
-            .session = session,
-        };
-    }
+    MainWindowContext context() { return test::windowContext(*environment, owner.repos, *defaults, inspector, session); }
 };
 
 TEST_F(MainWindowLive, ProjectsAndRoleLoadForTheCurrentWorkspace) {
