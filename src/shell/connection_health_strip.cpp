@@ -68,6 +68,7 @@ void ConnectionHealthStrip::follow() {
     button_->setVisible(content_->button.has_value());
     button_->setText(content_->button.value_or(QString()));
     button_->updateGeometry();
+    message_->setMinimumHeight(std::max(0, message_->heightForWidth(std::max(message_->width(), 160))));
 }
 
 void ConnectionHealthStrip::openFix() {
@@ -76,6 +77,13 @@ void ConnectionHealthStrip::openFix() {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.post(notifications::velmoraOpenSettingsPane);
     center.post(notifications::velmoraGoToSection, QVariant::fromValue(AppSection::settings));
+}
+
+void ConnectionHealthStrip::resizeEvent(QResizeEvent* event) {
+    Themed<QWidget>::resizeEvent(event);
+    // The message wraps onto as many lines as it needs: its height follows the width it gets.
+    const int needed = message_->heightForWidth(message_->width());
+    if (needed > 0 && message_->minimumHeight() != needed) message_->setMinimumHeight(needed);
 }
 
 void ConnectionHealthStrip::paintEvent(QPaintEvent*) {

@@ -16,6 +16,8 @@
 #include "ui/modal_overlay.h"
 #include "ui/split_menu_button.h"
 #include "ui/symbol_view.h"
+#include "sync/connection_health_store.h"
+#include "ui/testing/snapshot.h"
 #include "window_test_support.h"
 
 namespace velmora {
@@ -130,6 +132,31 @@ TEST_F(MainWindowViewTest, TheToolbarCallsBackIntoTheWindow) {
     EXPECT_TRUE(view->model().isTouring());
 }
 
+TEST_F(MainWindowViewTest, ABrokenConnectionShowsTheStripAtTheFootOfTheSidebar) {
+    EXPECT_TRUE(view->healthStrip()->isHidden());
+    const QString row = QStringLiteral(R"([{"id":"%1","user_id":"%2","provider":"meeting_bot","account_ref":"",
+        "state":"broken","reason":"reconnect"}])")
+                            .arg(uuidN(60).toString(QUuid::WithoutBraces), uuidN(1).toString(QUuid::WithoutBraces));
+    f.shell.transport->setFallback({200, {{"Content-Type", "application/json"}}, row.toUtf8()});
+    test::finish(f.environment->connectionHealth().load());
+    f.shell.transport->setFallback({200, {{"Content-Type", "application/json"}}, "[]"});
+    ASSERT_FALSE(view->healthStrip()->isHidden());
+    const QStringList shown = texts(*view->healthStrip());
+    EXPECT_TRUE(shown.contains(u"Reconnect"_s));
+    EXPECT_TRUE(shown.contains(ConnectionHealthStrip::contentFor(f.environment->connectionHealth().broken())->message));
+    test::drain();
+    saveSnapshot(renderSnapshot(*view, {.size = {1280, 800}}), u"main-window-strip"_s);
+
+    QStringList posted;
+    NotificationCenter::defaultCenter().observe(QString(), view.get(), [&](const Notification& n) { posted << n.name; });
+    pendingSettingsPane().reset();
+    view->healthStrip()->openFix();
+    EXPECT_EQ(pendingSettingsPane(), SettingsPane::meetings);
+    EXPECT_EQ(posted, (QStringList{notifications::velmoraOpenSettingsPane, notifications::velmoraGoToSection}));
+    EXPECT_EQ(view->model().section(), AppSection::settings);
+    pendingSettingsPane().reset();
+}
+
 TEST(ConnectionHealthStripTest, RowsGiveTextIconButtonAndPane) {
     const auto row = [](const QString& provider, const QString& state, std::optional<QString> reason) {
         ConnectionHealth health;
@@ -166,18 +193,6 @@ TEST(ConnectionHealthStripTest, RowsGiveTextIconButtonAndPane) {
     const QList<ConnectionHealth> two{row(u"meeting_bot"_s, u"broken"_s, u"expired"_s), row(u"zoom"_s, u"broken"_s, u"expired"_s)};
     EXPECT_EQ(ConnectionHealthStrip::contentFor(two)->icon, u"waveform.badge.exclamationmark"_s);
     EXPECT_TRUE(ConnectionHealthStrip::contentFor(two)->message.endsWith(u"need attention."_s));
-}
-
-TEST(ConnectionHealthStripTest, TheFixOpensThePaneThenSettings) {
-    test::WindowFixture f;
-    ConnectionHealthStrip strip(f.environment->connectionHealth());
-    EXPECT_TRUE(strip.isHidden());
-    QStringList posted;
-    auto token = NotificationCenter::defaultCenter().observe(QString(), &strip, [&](const Notification& n) { posted << n.name; });
-    pendingSettingsPane().reset();
-    strip.openFix();  // nothing broken: nothing to fix
-    EXPECT_TRUE(posted.isEmpty());
-    NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 }  // namespace
