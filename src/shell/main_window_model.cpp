@@ -228,7 +228,8 @@ QCoro::Task<void> MainWindowModel::loadMyRole(CancellationToken token) {
     setMyRole(role);
 }
 
-QCoro::Task<void> MainWindowModel::loadTaskList(CancellationToken token) {
+// A newer run replaces the model; this one only ever loads its own.
+QCoro::Task<void> MainWindowModel::loadTaskList(CancellationToken) {
     const std::optional<QUuid> projectId = section_.projectId();
     if (!projectId) {
         setTasksVM(nullptr);
@@ -237,7 +238,6 @@ QCoro::Task<void> MainWindowModel::loadTaskList(CancellationToken token) {
     auto* model = new TaskListViewModel(*projectId, currentWorkspaceId(), signedInUserId(), this);
     setTasksVM(model);
     co_await model->load();
-    Q_UNUSED(token);  // a newer run replaces the model; this one only loads its own
 }
 
 QCoro::Task<void> MainWindowModel::startUserStores(CancellationToken token) {
