@@ -4,6 +4,8 @@
 #include "foundation/user_defaults.h"
 #include "shell/hand_offs.h"
 #include "shell/main_window_model.h"
+#include "sync/today_store.h"
+#include "sync/upcoming_calls_store.h"
 #include "shell/neighbours/team_chat_services.h"
 #include "support/async_runner.h"
 #include "ui/url_opener.h"
@@ -321,6 +323,22 @@ TEST_F(MainWindowModelTest, TheProjectListFollowsTheSectionAndItsSelection) {
     test::drain();
     EXPECT_EQ(model->tasksVM(), nullptr);
     model->disappeared();
+}
+
+TEST_F(MainWindowModelTest, AResyncForgetsTheLastRefreshesWhileOnScreen) {
+    const QDateTime at = f.clock.now();
+    f.environment->today().setLastRefresh(at);
+    f.environment->upcomingCalls().setLastRefresh(at);
+    f.environment->realtime().resync();  // before the window: nothing
+    model->appeared();
+    EXPECT_EQ(f.environment->today().lastRefresh(), at);
+    f.environment->realtime().resync();
+    EXPECT_EQ(f.environment->today().lastRefresh(), std::nullopt);
+    EXPECT_EQ(f.environment->upcomingCalls().lastRefresh(), std::nullopt);
+    model->disappeared();
+    f.environment->today().setLastRefresh(at);
+    f.environment->realtime().resync();  // off screen: nothing
+    EXPECT_EQ(f.environment->today().lastRefresh(), at);
 }
 
 }  // namespace
