@@ -33,9 +33,9 @@ MenuCommands::MenuCommands(Objects objects, QObject* parent) : QObject(parent), 
 
 QList<MenuCommands::GoEntry> MenuCommands::goEntries() {
     QList<GoEntry> entries;
-    for (const SectionShortcut& shortcut : SectionShortcut::all()) {
+    for (const SectionShortcut& shortcut : sectionShortcuts()) {
         // Option+command+K belongs to "Search from Anywhere".
-        entries << GoEntry{SectionShortcut::title(shortcut.section),
+        entries << GoEntry{shortcut.section.title(),
                            shortcut.key == u"k"_s ? QKeySequence() : optionCommand(shortcut.key)};
     }
     return entries;
@@ -114,7 +114,7 @@ void MenuCommands::populate(QMenuBar* bar) {
     QMenu* go = bar->addMenu(u"Go"_s);
     const QList<GoEntry> entries = goEntries();
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const AppSection section = SectionShortcut::all().at(i).section;
+        const AppSection section = sectionShortcuts().at(i).section;
         add(go, entries[i].title, entries[i].shortcut,
             [&center, section] { center.post(notifications::velmoraGoToSection, QVariant::fromValue(section)); });
     }

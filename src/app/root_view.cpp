@@ -5,11 +5,14 @@
 
 #include "app/app_environment.h"
 #include "app/login_view.h"
-#include "app/neighbours/shell_views.h"
+#include "app/main_window_host.h"
+#include "shell/neighbours/task_services.h"
 #include "app/session_store.h"
 #include "app/window_sizing.h"
 
 namespace velmora {
+
+RootView::~RootView() = default;
 
 RootView::RootView(AppEnvironment& environment, UserDefaults& defaults, QWidget* parent)
     : QWidget(parent), environment_(environment), defaults_(defaults) {
@@ -35,7 +38,7 @@ void RootView::follow() {
     }
     QWidget* screen = nullptr;
     switch (next) {
-    case Screen::main: screen = new MainWindowView(environment_, this); break;
+    case Screen::main: screen = buildMainWindow(); break;
     case Screen::launch: screen = new LaunchScreen(this); break;
     case Screen::signIn: screen = new LoginView(environment_.session(), this); break;
     }
@@ -51,6 +54,12 @@ void RootView::follow() {
         titleBar_->setGeometry(0, 0, 0, 0);
     }
     emit screenChanged(next);
+}
+
+QWidget* RootView::buildMainWindow() {
+    if (makeMainWindow_) return makeMainWindow_(this);
+    if (!ownInspector_) ownInspector_ = std::make_unique<TaskInspector>();
+    return makeMainWindow(environment_, {*ownInspector_, defaults_}, this);
 }
 
 void RootView::setFloor(QSizeF floor) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
@@ -17,6 +18,7 @@ class AppEnvironment;
 
 class DefaultWindowSize;
 class SessionStore;
+class TaskInspector;
 class UserDefaults;
 class WindowFitsScreen;
 
@@ -26,6 +28,7 @@ public:
     enum class Screen { launch, signIn, main };
 
     RootView(AppEnvironment& environment, UserDefaults& defaults, QWidget* parent = nullptr);
+    ~RootView() override;
 
     Screen screen() const { return screen_; }
     QWidget* currentScreen() const { return current_; }
@@ -38,6 +41,11 @@ public:
     // Called when the content appears (also again after it went away): starts the session store.
     void appeared();
 
+    // Builds the signed-in window (the app gives its inspector, capture box and updates); a view
+    // without one builds it over an inspector of its own.
+    using MainWindowFactory = std::function<QWidget*(QWidget* parent)>;
+    void setMainWindowFactory(MainWindowFactory factory) { makeMainWindow_ = std::move(factory); }
+
 signals:
     void screenChanged(velmora::RootView::Screen screen);
 
@@ -47,6 +55,7 @@ protected:
 
 private:
     void follow();
+    QWidget* buildMainWindow();
     void setFloor(QSizeF floor);
     void installWindowHelpers();
 
@@ -58,6 +67,8 @@ private:
     QSizeF floor_{1100, 720};
     bool shown_ = false;
     bool helpersInstalled_ = false;
+    MainWindowFactory makeMainWindow_;
+    std::unique_ptr<TaskInspector> ownInspector_;
 };
 
 }  // namespace velmora

@@ -1,5 +1,8 @@
 #include "app/velmora_app.h"
 
+#include "app/main_window_host.h"
+#include "shell/hand_offs.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QEvent>
@@ -82,6 +85,9 @@ void VelmoraApp::launch(SingleInstance* instance) {
     window->setWindowTitle(QString());
     mainWindow_ = window;
     rootView_ = new RootView(*environment_, defaults_, window);
+    rootView_->setMainWindowFactory([this](QWidget* parent) {
+        return makeMainWindow(*environment_, {*inspector_, defaults_, capture_.get(), updates_.get()}, parent);
+    });
     window->setCentralWidget(rootView_);
     menus_ = new MenuCommands({*environment_, *capture_, *searchPanel_, *updates_, *focusOverlay_, defaults_}, window);
     menus_->populate(window->menuBar());
@@ -102,6 +108,13 @@ void VelmoraApp::launch(SingleInstance* instance) {
         mainWindow_->activateWindow();
     });
     connect(panel, &MenuBarPanel::quitRequested, qApp, &QCoreApplication::quit);
+    // A main window closed to the tray comes back when something asks for it.
+    setMainWindowRebuilder([this] {
+        if (!mainWindow_) return;
+        mainWindow_->show();
+        mainWindow_->raise();
+        mainWindow_->activateWindow();
+    });
 
     // The label follows its inputs.
     AppEnvironment& env = *environment_;

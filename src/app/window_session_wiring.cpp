@@ -13,7 +13,6 @@
 #include "foundation/user_defaults.h"
 #include "foundation/uuid_text.h"
 #include "repositories/repositories.h"
-#include "sync/connection_health_store.h"
 #include "sync/notification_store.h"
 #include "sync/pending_writes_service.h"
 #include "sync/presence_tracker.h"
@@ -94,11 +93,6 @@ void WindowSessionWiring::attach() {
         userMayHaveChanged();
     });
     connections_ << connect(&env.session(), &SessionStore::sessionRenewed, this, [this] { o_.environment.pendingWrites().replaySoon(); });
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connections_ << connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive) applicationBecameActive();
-        });
-    }
     connections_ << connect(&env.workspace(), &WorkspaceStore::currentChanged, this, [this] {
         sessionKeyMayHaveChanged();
         searchKeyMayHaveChanged();
@@ -122,7 +116,6 @@ void WindowSessionWiring::attach() {
     sessionKeyMayHaveChanged();
     searchKeyMayHaveChanged();
     userMayHaveChanged();
-    wireFeedOnce();
 
     // 10–13: once per appearance.
     systemNotificationsSetUp();
@@ -181,61 +174,11 @@ void WindowSessionWiring::sessionKeyMayHaveChanged() {
 void WindowSessionWiring::userMayHaveChanged() {
     const std::optional<QUuid> userId = signedInUser(o_.environment);
     QPointer<NotificationStore> notifications(&o_.environment.notifications());
-    QPointer<ConnectionHealthStore> health(&o_.environment.connectionHealth());
-    QPointer<WorkspaceStore> workspaces(&o_.environment.workspace());
-    userTask_.start(idText(userId), [notifications, health, workspaces, userId](CancellationToken) -> QCoro::Task<void> {
-        if (!notifications || !health || !workspaces) co_return;
-        notifications->bind(userId);
-        health->bind(userId);
-        // The workspace list loads beside the stores of the user.
-        workspaces->load(userId);
-        co_await health->load();
-        if (!notifications) co_return;
-        co_await notifications->load();
-        if (notifications) co_await notifications->requestSystemPermission();
+    userTask_.start(idText(userId), [notifications, userId](CancellationToken) -> QCoro::Task<void> {
+        // The window binds and loads the user's stores; the system's permission is asked here.
+        if (notifications && userId) co_await notifications->requestSystemPermission();
     });
 }
-
-void WindowSessionWiring::wireFeedOnce() {
-    // The feed goes on while the window is hidden (the app keeps running in the tray): its
-    // handler and the resync reaction stay for the wiring's life.
-    if (feedWired_) return;
-    feedWired_ = true;
-    RealtimeService& realtime = o_.environment.realtime();
-    QPointer<WindowSessionWiring> self(this);
-    realtime.setOnChange([self](const RealtimeService::Change& change) {
-        if (self) self->route(change);
-    });
-    connect(&realtime, &RealtimeService::resyncsChanged, this, &WindowSessionWiring::resynced);
-    realtime.start();
-}
-
-void WindowSessionWiring::route(const RealtimeService::Change& change) {
-    AppEnvironment& env = o_.environment;
-    using Table = RealtimeService::Table;
-    switch (change.table) {
-    case Table::tasks: env.today().handleTaskChange(change); break;
-    case Table::calendarBlocks: env.today().setLastRefresh(std::nullopt); break;
-    case Table::calendarEvents: env.upcomingCalls().setLastRefresh(std::nullopt); break;
-    case Table::notifications: env.notifications().apply(change); break;
-    case Table::connectionHealth: env.connectionHealth().load(); break;
-    case Table::projects:
-    case Table::aiRuns:
-    case Table::taskDependencies: break;  // screens follow these through the counters
-    }
-}
-
-void WindowSessionWiring::resynced() {
-    AppEnvironment& env = o_.environment;
-    env.notifications().load();
-    env.connectionHealth().load();
-    env.upcomingCalls().setLastRefresh(std::nullopt);
-    env.today().setLastRefresh(std::nullopt);
-    env.today().refresh();
-    env.upcomingCalls().tick(Clock::system().now());
-}
-
-void WindowSessionWiring::applicationBecameActive() { o_.environment.connectionHealth().load(); }
 
 void WindowSessionWiring::taskDetailShown(const QUuid& taskId) {
     const SessionStore& session = o_.environment.session();

@@ -1,8 +1,9 @@
 #pragma once
 // What the main window's content connects while it is on screen: the user- and workspace-bound
 // services re-pointed whenever the session key (current workspace | signed-in user) changes,
-// the stores bound to the signed-in user, the realtime feed routed to the stores by table, the
-// focus sound and overlay following the focus session, system notifications, call presence,
+// the system-notification permission of the signed-in user (the window itself binds the
+// stores, starts the realtime feed and routes it, src/shell/main_window_model.h), the focus
+// sound and overlay following the focus session, system notifications, call presence,
 // Shortcuts focus requests, the Focus filter, deep links, search-index results and who else
 // looks at the task on show.
 #include <QList>
@@ -66,13 +67,6 @@ public:
     void detach();
     bool isAttached() const { return attached_; }
 
-    // The realtime feed's one handler: each change to the stores that keep its table's rows.
-    void route(const RealtimeService::Change& change);
-    // After a resync: everything the feed may have missed is loaded again.
-    void resynced();
-    // The app came to the front.
-    void applicationBecameActive();
-
     // Who else looks at the task the detail shows.
     PresenceTracker& presence() const { return *presence_; }
     void taskDetailShown(const QUuid& taskId);
@@ -92,7 +86,6 @@ public:
 private:
     void sessionKeyMayHaveChanged();
     void userMayHaveChanged();
-    void wireFeedOnce();
     void searchKeyMayHaveChanged();
     void focusAndCoachWiring();
     void focusSoundRule();
@@ -114,7 +107,6 @@ private:
     KeyedTask callFlybyTask_;
     KeyedTask userTask_;
     KeyedTask presenceTask_;
-    bool feedWired_ = false;
     std::unique_ptr<PresenceTracker> presence_;
 };
 

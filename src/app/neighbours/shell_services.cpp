@@ -58,11 +58,6 @@ void CallFlybyCoordinator::attach(UpcomingCallsStore* store, std::optional<QUuid
     store->setScope(userId, workspaceId);
 }
 
-MessageSomeoneKeys& MessageSomeoneKeys::shared() {
-    static MessageSomeoneKeys keys;
-    return keys;
-}
-
 MessageSomeoneCard& MessageSomeoneCard::shared() {
     static MessageSomeoneCard card;
     return card;
@@ -114,8 +109,8 @@ void DeepLinkRouter::open(const QUrl& url, AppEnvironment&, CaptureCoordinator&,
             return;
         }
     } else if (url.host() == u"section"_s && !rest.isEmpty()) {
-        for (const SectionShortcut& shortcut : SectionShortcut::all()) {
-            if (SectionShortcut::title(shortcut.section).compare(rest, Qt::CaseInsensitive) == 0) {
+        for (const SectionShortcut& shortcut : sectionShortcuts()) {
+            if (shortcut.section.title().compare(rest, Qt::CaseInsensitive) == 0) {
                 NotificationCenter::defaultCenter().post(notifications::velmoraGoToSection,
                                                          QVariant::fromValue(shortcut.section));
                 return;
@@ -134,38 +129,6 @@ void WorkTeamMenuState::setAvailable(bool available) {
     if (isAvailable_ == available) return;
     isAvailable_ = available;
     emit isAvailableChanged(available);
-}
-
-const QList<SectionShortcut>& SectionShortcut::all() {
-    static const QList<SectionShortcut> shortcuts{
-        {u"c"_s, AppSection::calendar},   {u"d"_s, AppSection::dashboard},  {u"i"_s, AppSection::inbox},
-        {u"p"_s, AppSection::projects},   {u"a"_s, AppSection::areas},      {u"k"_s, AppSection::knowledge},
-        {u"s"_s, AppSection::scheduling}, {u"m"_s, AppSection::meetings},   {u"t"_s, AppSection::team},
-        {u"z"_s, AppSection::automations}, {u"r"_s, AppSection::reports},   {u","_s, AppSection::settings},
-    };
-    return shortcuts;
-}
-
-QString SectionShortcut::title(AppSection section) {
-    switch (section) {
-    case AppSection::dashboard: return u"Dashboard"_s;
-    case AppSection::inbox: return u"Inbox"_s;
-    case AppSection::projects: return u"Projects"_s;
-    case AppSection::areas: return u"Areas"_s;
-    case AppSection::knowledge: return u"Knowledge"_s;
-    case AppSection::calendar: return u"Calendar"_s;
-    case AppSection::scheduling: return u"Scheduling"_s;
-    case AppSection::meetings: return u"Meetings"_s;
-    case AppSection::reports: return u"Reports"_s;
-    case AppSection::team: return u"Team"_s;
-    case AppSection::automations: return u"Automations"_s;
-    case AppSection::workspaceSettings: return u"Workspace"_s;
-    case AppSection::integrations: return u"Integrations"_s;
-    case AppSection::settings: return u"Settings"_s;
-    case AppSection::profile: return u"Profile"_s;
-    case AppSection::project: return u"Project"_s;
-    }
-    return {};
 }
 
 }  // namespace velmora

@@ -1,8 +1,8 @@
 #pragma once
 // The app-lifetime coordinators of later subsystems that the shell creates, wires and calls:
-// task inspector, floating search, software updates, the focus overlay, call fly-by, the
-// message-someone card, Shortcuts requests, the deep-link router and the main window's section
-// shortcuts. Each holds only what the shell reads and
+// floating search, software updates, the focus overlay, call fly-by, the message-someone card,
+// Shortcuts requests and the deep-link router (the task inspector and the message-someone keys
+// are the main window's, in src/shell/neighbours/). Each holds only what the shell reads and
 // writes; the subsystems that own them replace them.
 #include <QList>
 #include <QObject>
@@ -18,6 +18,9 @@
 #include <optional>
 
 #include "app/neighbours/focus_services.h"
+#include "shell/app_section.h"
+#include "shell/neighbours/task_services.h"
+#include "shell/neighbours/team_chat_services.h"
 #include "sync/upcoming_calls_store.h"
 #include "models/workspace.h"
 
@@ -26,17 +29,6 @@ namespace velmora {
 class AppEnvironment;
 class CaptureCoordinator;
 class UserDefaults;
-
-class TaskInspector : public QObject {
-    Q_OBJECT
-public:
-    explicit TaskInspector(QObject* parent = nullptr) : QObject(parent) {}
-    std::optional<QUuid> taskId() const { return taskId_; }
-    void present(const QUuid& taskId) { taskId_ = taskId; }
-
-private:
-    std::optional<QUuid> taskId_;
-};
 
 class SearchPanelCoordinator : public QObject {
     Q_OBJECT
@@ -71,6 +63,8 @@ public:
     // Whether an update feed and its signing key are configured (none in this build).
     static bool isConfigured();
     void checkForUpdates();
+    // Tells the backend which version runs (with the version check).
+    QCoro::Task<void> reportClientVersion() { co_return; }
 
 signals:
     void pendingChanged();
@@ -142,12 +136,6 @@ private:
     bool restored_ = false;
 };
 
-struct MessageSomeoneKeys {
-    static MessageSomeoneKeys& shared();
-    std::function<bool()> listenFirst;
-    std::function<void()> listenEnd;
-};
-
 struct MessageSomeoneCard {
     static MessageSomeoneCard& shared();
     std::function<std::optional<QRect>()> coachFrame;
@@ -194,32 +182,5 @@ private:
     bool isAvailable_ = false;
 };
 
-enum class AppSection {
-    project,
-    dashboard,
-    inbox,
-    projects,
-    areas,
-    knowledge,
-    calendar,
-    scheduling,
-    meetings,
-    reports,
-    team,
-    automations,
-    workspaceSettings,
-    integrations,
-    settings,
-    profile
-};
-
-struct SectionShortcut {
-    QString key;
-    AppSection section;
-    static const QList<SectionShortcut>& all();
-    static QString title(AppSection section);
-};
-
 }  // namespace velmora
 
-Q_DECLARE_METATYPE(velmora::AppSection)

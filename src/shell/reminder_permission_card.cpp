@@ -1,4 +1,4 @@
-#include "app/reminder_permission_card.h"
+#include "shell/reminder_permission_card.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

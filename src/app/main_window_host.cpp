@@ -1,0 +1,72 @@
+#include "app/main_window_host.h"
+
+#include "app/app_environment.h"
+#include "app/capture_coordinator.h"
+#include "app/neighbours/capture_services.h"
+#include "app/neighbours/shell_services.h"
+#include "app/session_store.h"
+#include "shell/main_window_view.h"
+#include "sync/notification_store.h"
+
+namespace velmora {
+
+AppWindowSession::AppWindowSession(AppEnvironment& environment, CaptureCoordinator* capture, UpdateController* updates,
+                                   QObject* parent)
+    : MainWindowSession(parent), environment_(environment), capture_(capture), updates_(updates) {
+    SessionStore& session = environment_.session();
+    connect(&session, &SessionStore::phaseChanged, this, &MainWindowSession::userChanged);
+    connect(&session, &SessionStore::profileChanged, this, &MainWindowSession::profileChanged);
+    connect(&environment_.focus(), &FocusSession::stateChanged, this, &MainWindowSession::focusingChanged);
+    if (capture_) connect(capture_, &CaptureCoordinator::isReadyChanged, this, &MainWindowSession::canCaptureChanged);
+}
+
+std::optional<QUuid> AppWindowSession::signedInUserId() const { return environment_.session().phase().signedInUserId(); }
+
+std::optional<bool> AppWindowSession::welcomeSeen() const {
+    const auto& profile = environment_.session().profile();
+    return profile ? std::optional<bool>(profile->onboardingWelcomeSeen) : std::nullopt;
+}
+
+void AppWindowSession::signOut() { environment_.session().signOut(); }
+
+bool AppWindowSession::isFocusing() const {
+    const FocusSession::State state = environment_.focus().state();
+    return state == FocusSession::State::running || state == FocusSession::State::overtime;
+}
+
+bool AppWindowSession::canCapture() const { return capture_ && capture_->isReady(); }
+
+void AppWindowSession::capture() {
+    if (capture_) capture_->controller().show();
+}
+
+void AppWindowSession::dictate() {
+    // The capture box opens listening once dictation comes with the capture window.
+    if (capture_) capture_->controller().show();
+}
+
+QCoro::Task<void> AppWindowSession::reportClientVersion() {
+    if (updates_) co_await updates_->reportClientVersion();
+}
+
+QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& parts, QWidget* parent) {
+    auto* session = new AppWindowSession(environment, parts.capture, parts.updates);
+    auto* view = new MainWindowView(
+        MainWindowContext{
+            .workspace = environment.workspace(),
+            .realtime = environment.realtime(),
+            .notifications = environment.notifications(),
+            .connectionHealth = environment.connectionHealth(),
+            .today = environment.today(),
+            .upcomingCalls = environment.upcomingCalls(),
+            .repositories = environment.repositories(),
+            .defaults = parts.defaults,
+            .inspector = parts.inspector,
+            .session = *session,
+        },
+        parent);
+    session->setParent(view);
+    return view;
+}
+
+}  // namespace velmora

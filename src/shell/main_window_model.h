@@ -1,0 +1,214 @@
+#pragma once
+// The main window's own state and work, apart from its widgets: the section shown and the
+// remembered section of the day, work and team mode, the workspace's projects and the user's
+// role, the open project's task list, search and tour state, the answers to the app-wide
+// notifications, the hand-offs, and the start-up work that binds the stores to the signed-in
+// user and the current workspace. `MainWindowView` draws it.
+//
+// Lifecycle: `appeared()` when the window comes on screen (restores the section, takes the
+// pending hand-offs, starts the keyed work), `disappeared()` when it leaves (cancels it);
+// `detailAppeared()` / `detailDisappeared()` for the detail column's team-chat binding.
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+#include "foundation/async.h"
+#include "foundation/shared_enums.h"
+#include "models/project.h"
+#include "models/task_comment.h"
+#include "repositories/repositories.h"
+#include "shell/app_section.h"
+#include "shell/neighbours/search_services.h"
+#include "shell/neighbours/task_services.h"
+#include "shell/neighbours/team_chat_services.h"
+#include "shell/neighbours/window_services.h"
+#include "sync/realtime_service.h"
+
+namespace velmora {
+
+class Clock;
+class ConnectionHealthStore;
+class MainWindowSession;
+class NotificationStore;
+class TodayStore;
+class UpcomingCallsStore;
+class UserDefaults;
+class WorkspaceStore;
+struct Notification;
+
+struct MainWindowContext {
+    WorkspaceStore& workspace;
+    RealtimeService& realtime;
+    NotificationStore& notifications;
+    ConnectionHealthStore& connectionHealth;
+    TodayStore& today;
+    UpcomingCallsStore& upcomingCalls;
+    Repositories repositories;
+    UserDefaults& defaults;
+    TaskInspector& inspector;
+    MainWindowSession& session;
+    const Clock* clock = nullptr;  // the system clock when none
+    QTimeZone zone = QTimeZone::systemTimeZone();
+};
+
+class MainWindowModel : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString lastSectionKey = QStringLiteral("lastSection");
+    static inline const QString lastSectionDayKey = QStringLiteral("lastSectionDay");
+
+    explicit MainWindowModel(MainWindowContext context, QObject* parent = nullptr);
+    ~MainWindowModel() override;
+
+    const MainWindowContext& context() const { return c_; }
+
+    // Section and mode.
+    const AppSection& section() const { return section_; }
+    void setSection(const AppSection& section);
+    // A section key or "go to section": the section, then the work shell.
+    void chooseSection(const AppSection& section);
+    ShellMode shellMode() const { return shellMode_; }
+    void setShellMode(ShellMode mode);
+    void toggleShellMode();
+    bool showsTeamShell() const;
+    TeamChatStore& teamChat() const { return *teamChat_; }
+    TeamChatFanPresenter& teamFan() const { return *teamFan_; }
+    void openTeamRoom(const QUuid& roomId);
+    QCoro::Task<void> openPendingRoom();
+
+    // The workspace.
+    const QList<Project>& projects() const { return projects_; }
+    const std::optional<MemberRole>& myRole() const { return myRole_; }
+    bool showsReports() const;
+    std::optional<Project> selectedProject() const;
+    std::optional<QUuid> currentWorkspaceId() const;
+    std::optional<QUuid> signedInUserId() const;
+    TaskListViewModel* tasksVM() const { return tasksVM_; }
+    TaskDetailViewModel* detailVM() const { return detailVM_; }
+    GlobalSearchViewModel* searchVM() const { return searchVM_; }
+
+    const std::optional<QUuid>& openingRecordingId() const { return openingRecordingId_; }
+    const std::optional<double>& openingRecordingAt() const { return openingRecordingAt_; }
+
+    // Search and the results beside an opened task.
+    bool isSearching() const { return isSearching_; }
+    void setSearching(bool searching);
+    void toggleSearch() { setSearching(!isSearching_); }
+    bool searchPanelActive() const { return searchPanelActive_; }
+    bool searchPanelFolded() const { return searchPanelFolded_; }
+    const QString& searchQuery() const { return searchQuery_; }
+    bool showsResultsBeside() const;
+    // The task sheet layer has a task, its list model and the sheet's model.
+    bool showsTaskSheet() const;
+    void dismissTaskSheet();
+    void openHandoff(const SearchHandoff& handoff);
+
+    // Tours, the welcome sheet, the message-someone card.
+    bool isTouring() const { return isTouring_; }
+    const std::optional<SectionTour>& sectionTour() const { return sectionTour_; }
+    int tourStartsAt() const { return tourStartsAt_; }
+    int tourIndex() const { return tourIndex_; }
+    void startTour();
+    void startSectionTour(const QVariant& object);
+    bool showsWelcome() const;
+    void dismissWelcome();
+    bool messagingSomeone() const { return messagingSomeone_; }
+    void setMessagingSomeone(bool shown);
+    bool showsMessageSomeone() const { return messagingSomeone_ && teamChat_->reachesAnywhere(); }
+    void catchUpChosen(bool summarise);
+
+    // Lifecycle.
+    void appeared();
+    void disappeared();
+    bool isOnScreen() const { return onScreen_; }
+    void detailAppeared();
+    void detailDisappeared();
+
+    // The keyed work, each run as its key changes (public for tests).
+    QCoro::Task<void> loadWorkspace(CancellationToken token = {});
+    QCoro::Task<void> reloadProjects();
+    QCoro::Task<void> loadMyRole(CancellationToken token = {});
+    QCoro::Task<void> loadTaskList(CancellationToken token = {});
+    QCoro::Task<void> startUserStores(CancellationToken token = {});
+    QCoro::Task<void> teamChatBinding(CancellationToken token = {});
+
+    // The feed's changes, each to what keeps its table's rows.
+    void routeRemoteChange(const RealtimeService::Change& change);
+    // After a resynchronisation: the stores' last refreshes are forgotten and the
+    // notifications and connection health load again.
+    void resynced();
+    void refreshOnActivation();
+
+    // The remembered section.
+    QString todayKey() const;
+    void restoreSection();
+
+signals:
+    void sectionChanged();
+    void shellChanged();
+    void workspaceStateChanged();  // projects, role, models
+    void tasksVMChanged();
+    void overlaysChanged();        // search, results beside, sheet, tours, welcome, message-someone
+
+private:
+    void observeNotifications();
+    void rememberSection();
+    void restartWorkspaceWork();
+    void restartUserWork();
+    void restartTaskList();
+    void restartBinding();
+    void followTaskSelection();
+    void inspectorChanged();
+    void setProjects(const QList<Project>& projects);
+    void setMyRole(const std::optional<MemberRole>& role);
+    void setTasksVM(TaskListViewModel* model);
+    void closeInspectorAndSelection();
+
+    MainWindowContext c_;
+    AppSection section_ = AppSection::calendar;
+    ShellMode shellMode_ = ShellMode::work;
+    std::unique_ptr<TeamChatStore> teamChat_;
+    std::unique_ptr<TeamChatFanPresenter> teamFan_;
+    bool lastShowsTeamShell_ = false;
+    QList<Project> projects_;
+    std::optional<MemberRole> myRole_;
+    QPointer<TaskListViewModel> tasksVM_;
+    QPointer<TaskDetailViewModel> detailVM_;
+    QPointer<GlobalSearchViewModel> searchVM_;
+    std::optional<QUuid> lastSelectedTask_;
+    QMetaObject::Connection selectionConnection_;
+    bool inspectorShowing_ = false;
+    std::optional<QUuid> openingRecordingId_;
+    std::optional<double> openingRecordingAt_;
+    bool isSearching_ = false;
+    bool searchPanelActive_ = false;
+    bool searchPanelFolded_ = false;
+    QString searchQuery_;
+    bool isTouring_ = false;
+    std::optional<SectionTour> sectionTour_;
+    int tourStartsAt_ = 0;
+    int tourIndex_ = 0;
+    bool welcomeDismissed_ = false;
+    bool messagingSomeone_ = false;
+    bool onScreen_ = false;
+    bool detailOnScreen_ = false;
+    QList<QMetaObject::Connection> screenConnections_;
+    KeyedTask workspaceLoad_;
+    KeyedTask realtimeStart_;
+    KeyedTask projectsTask_;
+    KeyedTask roleTask_;
+    KeyedTask taskListTask_;
+    KeyedTask versionTask_;
+    KeyedTask userStoresTask_;
+    KeyedTask bindingTask_;
+};
+
+}  // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::RecordingMoment)

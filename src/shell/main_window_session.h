@@ -1,0 +1,41 @@
+#pragma once
+// What the main window needs of the app around it that lives above this library: the signed-in
+// session, the focus timer, the capture box and the version report. The app implements it
+// over its session store, focus session and capture coordinator.
+#include <QObject>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace velmora {
+
+class MainWindowSession : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The signed-in user; none while loading or signed out.
+    virtual std::optional<QUuid> signedInUserId() const = 0;
+    // Whether the loaded profile says the welcome was seen; none until the profile is loaded.
+    virtual std::optional<bool> welcomeSeen() const = 0;
+    virtual void signOut() = 0;
+
+    // A focus session is running or in overtime.
+    virtual bool isFocusing() const = 0;
+
+    virtual bool canCapture() const = 0;
+    virtual void capture() = 0;
+    virtual void dictate() = 0;
+
+    virtual QCoro::Task<void> reportClientVersion() = 0;
+
+signals:
+    void userChanged();
+    void profileChanged();
+    void focusingChanged();
+    void canCaptureChanged();
+};
+
+}  // namespace velmora

@@ -1,0 +1,96 @@
+#pragma once
+// The signed-in main window: a split view of the sidebar column (the work sidebar, or the team
+// sidebar while the team shell shows) and the detail column (toolbar, the section's screen on
+// dotted paper), with the task sheet, the search overlay and the reminder card layered over
+// it. Its state and work live in `MainWindowModel`; this draws it and forwards the user's
+// actions.
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+#include "shell/main_window_model.h"
+#include "shell/section_router.h"
+#include "ui/themed.h"
+
+class QSplitter;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace velmora {
+
+class AppSidebar;
+class ConnectionHealthStrip;
+class GlobalToolbar;
+class ModalOverlay;
+class ReloadOnRemoteChange;
+class ReminderPermissionCard;
+class SectionKeyMonitor;
+class SymbolButton;
+
+class MainWindowView : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    static constexpr int sidebarMin = 220;
+    static constexpr int sidebarIdeal = 240;
+    static constexpr int sidebarMax = 300;
+
+    MainWindowView(MainWindowContext context, QWidget* parent = nullptr);
+    ~MainWindowView() override;
+
+    MainWindowModel& model() const { return *model_; }
+    AppSidebar* sidebar() const { return sidebar_; }
+    GlobalToolbar* toolbar() const { return toolbar_; }
+    ConnectionHealthStrip* healthStrip() const { return healthStrip_; }
+    SymbolButton* sidebarButton() const { return sidebarButton_; }
+    QSplitter* splitView() const { return split_; }
+    QWidget* screen() const { return screen_; }
+    const SectionRoute& route() const { return route_; }
+    ModalOverlay* taskSheet() const { return taskSheet_; }
+    ModalOverlay* searchOverlay() const { return searchOverlay_; }
+    ReminderPermissionCard* reminderCard() const { return reminderCard_; }
+
+    bool sidebarShown() const;
+    void toggleSidebar();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildSidebarColumn();
+    void buildDetailColumn();
+    void buildOverlays();
+    void followSection();
+    void followShell();
+    void followOverlays();
+    void followSidebarButton();
+    void placeReminderCard();
+
+    std::unique_ptr<MainWindowModel> model_;
+    QWidget* body_ = nullptr;
+    QSplitter* split_ = nullptr;
+    QWidget* sidebarColumn_ = nullptr;
+    QStackedLayout* sidebarStack_ = nullptr;
+    AppSidebar* sidebar_ = nullptr;
+    QWidget* teamSidebar_ = nullptr;
+    ConnectionHealthStrip* healthStrip_ = nullptr;
+    QWidget* detail_ = nullptr;
+    QVBoxLayout* detailLayout_ = nullptr;
+    SymbolButton* sidebarButton_ = nullptr;
+    GlobalToolbar* toolbar_ = nullptr;
+    QPointer<QWidget> screen_;
+    SectionRoute route_;
+    bool routed_ = false;
+    bool sized_ = false;
+    int lastSidebarWidth_ = sidebarIdeal;
+    ModalOverlay* taskSheet_ = nullptr;
+    ModalOverlay* searchOverlay_ = nullptr;
+    ReminderPermissionCard* reminderCard_ = nullptr;
+    SectionKeyMonitor* keys_ = nullptr;
+    ReloadOnRemoteChange* projectReloads_ = nullptr;
+};
+
+}  // namespace velmora

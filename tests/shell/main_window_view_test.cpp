@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+
+#include "foundation/notification_center.h"
+#include "shell/app_sidebar.h"
+#include "shell/connection_health_strip.h"
+#include "shell/global_toolbar.h"
+#include "shell/main_window_view.h"
+#include "shell/section_router.h"
+#include "support/async_runner.h"
+#include "support/qt_printers.h"
+#include "ui/modal_overlay.h"
+#include "ui/split_menu_button.h"
+#include "ui/symbol_view.h"
+#include "sync/connection_health_store.h"
+#include "ui/testing/snapshot.h"
+#include "window_test_support.h"
+
+namespace velmora {
+namespace {
+using namespace Qt::StringLiterals;
+using test::uuidN;
+
+QStringList texts(const QWidget& root) {
+    QStringList list;
+    for (const QLabel* label : root.findChildren<QLabel*>()) list << label->text();
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) list << button->text();
+    return list;
+}
+
+struct MainWindowViewTest : ::testing::Test {
+    test::WindowFixture f;
+    std::unique_ptr<MainWindowView> view;
+
+    void SetUp() override {
+        f.session.user = uuidN(1);
+        view = std::make_unique<MainWindowView>(f.context());
+        view->resize(1280, 800);
+        view->show();
+        test::drain();
+    }
+    EmptyStateView* screen() const { return qobject_cast<EmptyStateView*>(view->screen()); }
+};
+
+TEST_F(MainWindowViewTest, ShowsTheSidebarTheToolbarAndAPlaceholder) {
+    const QStringList shown = texts(*view);
+    for (const QString& text : {u"Velmora"_s, u"WORKSPACE"_s, u"Calendar"_s, u"Dashboard"_s, u"Automations"_s, u"Settings"_s,
+                                u"What's new"_s, u"Search…"_s, u"New task"_s, u"Sign Out"_s}) {
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    }
+    // Without a workspace the calendar shows its placeholder; members see no Reports row.
+    ASSERT_TRUE(screen());
+    EXPECT_EQ(screen()->title(), u"Calendar"_s);
+    EXPECT_EQ(view->route().outcome, SectionRoute::Outcome::placeholder);
+    EXPECT_FALSE(view->sidebar()->rowFor(AppSection::reports));
+    EXPECT_EQ(view->sidebar()->sectionRows().size(), 11);  // ten main rows and Settings
+    EXPECT_TRUE(view->sidebar()->rowFor(AppSection::calendar)->isOn());
+    EXPECT_EQ(view->toolbar()->searchField()->toolTip(), u"Find a task, a project, a person or a file (Ctrl+K)"_s);
+    EXPECT_EQ(view->toolbar()->newTask()->mainPart()->toolTip(), u"Write a task in plain language (Ctrl+N)"_s);
+    EXPECT_EQ(view->sidebar()->whatsNewRow()->toolTip(), u"Opens in your browser"_s);
+}
+
+TEST_F(MainWindowViewTest, RowsAndTheGoNotificationSwitchTheDetailColumn) {
+    f.setWorkspaces({test::workspaceN(1)});
+    test::drain();
+    view->sidebar()->rowFor(AppSection::meetings)->click();
+    EXPECT_EQ(view->model().section(), AppSection::meetings);
+    EXPECT_EQ(screen()->title(), u"Meetings"_s);
+    EXPECT_EQ(view->route().identity, test::workspaceN(1).id);
+    EXPECT_TRUE(view->sidebar()->rowFor(AppSection::meetings)->isOn());
+
+    NotificationCenter::defaultCenter().post(notifications::velmoraGoToSection, QVariant::fromValue(AppSection::integrations));
+    EXPECT_EQ(screen()->title(), u"Integrations"_s);
+    EXPECT_TRUE(view->sidebar()->rowFor(AppSection::settings)->isOn());
+
+    // Another workspace builds the screen again.
+    QPointer<QWidget> before = view->screen();
+    view->sidebar()->rowFor(AppSection::team)->click();
+    before = view->screen();
+    f.setWorkspaces({test::workspaceN(1), test::workspaceN(2)}, 1);
+    EXPECT_NE(view->screen(), before.data());
+    EXPECT_EQ(view->route().identity, test::workspaceN(2).id);
+}
+
+TEST_F(MainWindowViewTest, TheSidebarButtonHidesAndShowsTheSidebar) {
+    EXPECT_EQ(view->sidebarButton()->toolTip(), u"Hide Sidebar"_s);
+    QWidget* column = view->splitView()->widget(0);
+    EXPECT_EQ(column->width(), MainWindowView::sidebarIdeal);
+    view->splitView()->setSizes({900, 380});
+    EXPECT_EQ(column->width(), MainWindowView::sidebarMax);
+    view->sidebarButton()->click();
+    EXPECT_EQ(view->sidebarButton()->toolTip(), u"Show Sidebar"_s);
+    EXPECT_EQ(view->sidebarButton()->accessibleName(), u"Show Sidebar"_s);
+    view->sidebarButton()->click();
+    EXPECT_EQ(view->sidebarButton()->toolTip(), u"Hide Sidebar"_s);
+}
+
+TEST_F(MainWindowViewTest, SearchOpensWithCtrlKAndEscapeClosesItBeforeTheSheet) {
+    view->activateWindow();
+    view->toolbar()->searchField()->click();
+    EXPECT_TRUE(view->model().isSearching());
+    TaskItem task;
+    task.id = uuidN(3);
+    f.inspector.open(task, nullptr, TaskDetailPresentation::dialog());
+    EXPECT_TRUE(view->taskSheet()->isPresented());
+    EXPECT_FALSE(view->taskSheet()->claimsEscape());
+    EXPECT_TRUE(view->searchOverlay()->claimsEscape());
+    view->model().setSearching(false);
+    EXPECT_TRUE(view->taskSheet()->claimsEscape());
+    emit view->taskSheet()->dismissRequested();
+    EXPECT_FALSE(f.inspector.isShowing());
+}
+
+TEST_F(MainWindowViewTest, TheToolbarCallsBackIntoTheWindow) {
+    view->toolbar()->newTask()->mainPart()->click();
+    EXPECT_EQ(f.session.captures, 1);
+    view->toolbar()->newTask()->activate(1);
+    EXPECT_EQ(f.session.dictations, 1);
+    view->toolbar()->newTask()->activate(2);
+    EXPECT_EQ(f.session.captures, 2);
+    f.session.ready = false;
+    emit f.session.canCaptureChanged();
+    EXPECT_FALSE(view->toolbar()->newTask()->isEnabled());
+    QStringList entries;
+    for (QAction* action : view->toolbar()->helpMenu()->actions()) entries << action->text();
+    EXPECT_EQ(entries, (QStringList{u"Show me around again"_s, u"What's new"_s}));
+    view->toolbar()->helpMenu()->actions().at(0)->trigger();
+    EXPECT_TRUE(view->model().isTouring());
+}
+
+TEST_F(MainWindowViewTest, ABrokenConnectionShowsTheStripAtTheFootOfTheSidebar) {
+    EXPECT_TRUE(view->healthStrip()->isHidden());
+    const QString row = QStringLiteral(R"([{"id":"%1","user_id":"%2","provider":"meeting_bot","account_ref":"",
+        "state":"broken","reason":"reconnect"}])")
+                            .arg(uuidN(60).toString(QUuid::WithoutBraces), uuidN(1).toString(QUuid::WithoutBraces));
+    f.shell.transport->setFallback({200, {{"Content-Type", "application/json"}}, row.toUtf8()});
+    test::finish(f.environment->connectionHealth().load());
+    f.shell.transport->setFallback({200, {{"Content-Type", "application/json"}}, "[]"});
+    ASSERT_FALSE(view->healthStrip()->isHidden());
+    const QStringList shown = texts(*view->healthStrip());
+    EXPECT_TRUE(shown.contains(u"Reconnect"_s));
+    EXPECT_TRUE(shown.contains(ConnectionHealthStrip::contentFor(f.environment->connectionHealth().broken())->message));
+    test::drain();
+    saveSnapshot(renderSnapshot(*view, {.size = {1280, 800}}), u"main-window-strip"_s);
+
+    QStringList posted;
+    NotificationCenter::defaultCenter().observe(QString(), view.get(), [&](const Notification& n) { posted << n.name; });
+    pendingSettingsPane().reset();
+    view->healthStrip()->openFix();
+    EXPECT_EQ(pendingSettingsPane(), SettingsPane::meetings);
+    EXPECT_EQ(posted, (QStringList{notifications::velmoraOpenSettingsPane, notifications::velmoraGoToSection}));
+    EXPECT_EQ(view->model().section(), AppSection::settings);
+    pendingSettingsPane().reset();
+}
+
+TEST(ConnectionHealthStripTest, RowsGiveTextIconButtonAndPane) {
+    const auto row = [](const QString& provider, const QString& state, std::optional<QString> reason) {
+        ConnectionHealth health;
+        health.provider = provider;
+        health.state = state;
+        health.reason = std::move(reason);
+        return health;
+    };
+    EXPECT_EQ(ConnectionHealthStrip::contentFor({}), std::nullopt);
+    EXPECT_EQ(ConnectionHealthStrip::contentFor({row(u"zoom"_s, u"ok"_s, std::nullopt)}), std::nullopt);
+
+    struct Case {
+        QList<ConnectionHealth> rows;
+        QString icon;
+        std::optional<QString> button;
+        SettingsPane pane;
+    };
+    const QList<Case> cases{
+        {{row(u"meeting_bot"_s, u"broken"_s, u"reconnect"_s)}, u"waveform.badge.exclamationmark"_s, u"Reconnect"_s,
+         SettingsPane::meetings},
+        {{row(u"google_calendar"_s, u"broken"_s, u"expired"_s)}, u"calendar.badge.exclamationmark"_s, u"Open settings"_s,
+         SettingsPane::integrations},
+        {{row(u"github"_s, u"broken"_s, u"ours"_s)}, u"exclamationmark.triangle"_s, std::nullopt, SettingsPane::integrations},
+    };
+    for (const Case& c : cases) {
+        const auto content = ConnectionHealthStrip::contentFor(c.rows);
+        ASSERT_TRUE(content);
+        EXPECT_EQ(content->message, ConnectionHealth::summaryFor(c.rows));
+        EXPECT_EQ(content->icon, c.icon);
+        EXPECT_EQ(content->button, c.button);
+        EXPECT_EQ(content->pane, c.pane);
+    }
+    // Several rows: one message for all, the icon of the first.
+    const QList<ConnectionHealth> two{row(u"meeting_bot"_s, u"broken"_s, u"expired"_s), row(u"zoom"_s, u"broken"_s, u"expired"_s)};
+    EXPECT_EQ(ConnectionHealthStrip::contentFor(two)->icon, u"waveform.badge.exclamationmark"_s);
+    EXPECT_TRUE(ConnectionHealthStrip::contentFor(two)->message.endsWith(u"need attention."_s));
+}
+
+}  // namespace
+}  // namespace velmora
