@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/reminder_permission_card.h"
+#include "shell/reminder_permission_card.h"
 #include "foundation/clock.h"
 #include "foundation/user_defaults.h"
 #include "support/async_runner.h"
