@@ -50,7 +50,7 @@ TEST_F(CaptureServiceLive, AChainLandsAsRows) {
     const QString b = uuidUpper(outcome.created[1].id);
     EXPECT_EQ(outcome.created[0].description, u"https://example.com/brief"_s);
 
-    const QJsonArray assignees = rows(u"task_assignees"_s, u"select=task_id,user_id&task_id=in.("_s + a + u"," + b + u")");
+    const QJsonArray assignees = rows(u"task_assignees"_s, u"select=task_id,user_id&task_id=in.("_s + a + u","_s + b + u")"_s);
     EXPECT_EQ(assignees.size(), 2);  // Mia on the first, the author on the second
     EXPECT_EQ(rows(u"checklist_items"_s, u"select=title,sort_order&task_id=eq."_s + a + u"&order=sort_order"_s),
               (QJsonArray{QJsonObject{{u"title"_s, u"draft"_s}, {u"sort_order"_s, 0}},
@@ -84,8 +84,8 @@ TEST_F(CaptureServiceLive, ARefusedAssignmentEndsTheCallAndKeepsEarlierRows) {
     ASSERT_EQ(tasks.size(), 2);  // both tasks stay
     QStringList ids;
     for (const QJsonValue& t : tasks) ids.append(t[u"id"_s].toString());
-    EXPECT_EQ(rows(u"checklist_items"_s, u"select=id&task_id=in.("_s + ids.join(u',') + u")").size(), 1);
-    EXPECT_TRUE(rows(u"task_dependencies"_s, u"select=id&task_id=in.("_s + ids.join(u',') + u")").isEmpty());
+    EXPECT_EQ(rows(u"checklist_items"_s, u"select=id&task_id=in.("_s + ids.join(u',') + u")"_s).size(), 1);
+    EXPECT_TRUE(rows(u"task_dependencies"_s, u"select=id&task_id=in.("_s + ids.join(u',') + u")"_s).isEmpty());
 }
 
 TEST_F(CaptureServiceLive, AHandOverReportsTheBackendsOwnError) {
