@@ -17,15 +17,7 @@ bool containsIgnoringCase(const QStringList& list, const QString& text) {
 
 // Runs of " > " or " < " before the paste: each one starts the next chained task.
 qint64 segmentBefore(const QString& prefix) {
-    const auto separators = Rx::Cache::regex(uR"re((?:\s+([<>]))+\s+)re"_s);
-    if (!separators) return 0;
-    qint64 count = 0;
-    auto matches = separators->globalMatch(prefix);
-    while (matches.hasNext()) {
-        matches.next();
-        ++count;
-    }
-    return count;
+    return Rx::countMatches(uR"re((?:\s+([<>]))+\s+)re"_s, prefix, QRegularExpression::NoPatternOption);
 }
 
 }  // namespace

@@ -18,26 +18,8 @@ WhenOption byDue(const QDateTime& deadline, const Context& context) {
 }
 }  // namespace
 
-QString rawValue(WhenKey key) {
-    switch (key) {
-    case WhenKey::beforeBlock: return u"beforeBlock"_s;
-    case WhenKey::byDue: return u"byDue"_s;
-    case WhenKey::none: return u"none"_s;
-    case WhenKey::whenDone: return u"whenDone"_s;
-    case WhenKey::rightAfter: return u"rightAfter"_s;
-    }
-    return {};
-}
-
-std::optional<WhenKey> whenKeyFrom(const QString& raw) {
-    for (WhenKey key : {WhenKey::beforeBlock, WhenKey::byDue, WhenKey::none, WhenKey::whenDone, WhenKey::rightAfter}) {
-        if (rawValue(key) == raw) return key;
-    }
-    return std::nullopt;
-}
-
 size_t qHash(const WhenOption& option, size_t seed) {
-    return Hasher(seed).add(rawValue(option.key)).add(option.title).add(option.detail).add(option.suggested).result();
+    return Hasher(seed).add(option.key).add(option.title).add(option.detail).add(option.suggested).result();
 }
 
 QString formatted(const QDateTime& date, const QString& pattern, const Context& context) {

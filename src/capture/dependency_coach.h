@@ -15,15 +15,15 @@
 
 #include "capture/task_sentence.h"
 #include "foundation/calendar.h"
+#include "foundation/enum_table.h"
 
 namespace velmora::DependencyCoach {
 
 // waiting: the current task waits for the new one; unlocks: the new one comes after it.
 enum class Side { waiting, unlocks };
 
+// Raw values through the EnumTable below ("beforeBlock", …); enumFromRaw builds none for others.
 enum class WhenKey { beforeBlock, byDue, none, whenDone, rightAfter };
-QString rawValue(WhenKey key);
-std::optional<WhenKey> whenKeyFrom(const QString& raw);
 
 struct WhenOption {
     WhenKey key = WhenKey::none;
@@ -65,3 +65,11 @@ inline constexpr int kMaxLookups = 50;
 QCoro::Task<bool> wouldCycle(QUuid taskId, QUuid blockedBy, EdgeLookup edges);
 
 }  // namespace velmora::DependencyCoach
+
+template <>
+struct velmora::EnumTable<velmora::DependencyCoach::WhenKey> {
+    using K = DependencyCoach::WhenKey;
+    static constexpr std::array values{EnumCase{K::beforeBlock, "beforeBlock"}, EnumCase{K::byDue, "byDue"},
+                                       EnumCase{K::none, "none"}, EnumCase{K::whenDone, "whenDone"},
+                                       EnumCase{K::rightAfter, "rightAfter"}};
+};

@@ -53,8 +53,9 @@ TEST_F(CoachTest, OptionsBySideAndWhatIsKnown) {
     EXPECT_EQ(unlocks[2].key, WhenKey::byDue);
 
     EXPECT_EQ(dayLabel(test::at(2025, 3, 7, 9, 0), context(std::nullopt, std::nullopt)), u"Fri 7 Mar"_s);
-    EXPECT_EQ(whenKeyFrom(u"rightAfter"_s), WhenKey::rightAfter);
-    EXPECT_EQ(whenKeyFrom(u"later"_s), std::nullopt);
+    EXPECT_EQ(enumFromRaw<WhenKey>(u"rightAfter"), WhenKey::rightAfter);
+    EXPECT_EQ(rawValue(WhenKey::beforeBlock), "beforeBlock"_L1);
+    EXPECT_EQ(enumFromRaw<WhenKey>(u"later"), std::nullopt);
 }
 
 TEST_F(CoachTest, ApplyDatesOnlyAnUndatedTask) {
