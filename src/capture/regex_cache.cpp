@@ -57,6 +57,18 @@ std::optional<QRegularExpressionMatch> firstMatch(const QString& pattern, const 
     return match;
 }
 
+qsizetype countMatches(const QString& pattern, const QString& text, QRegularExpression::PatternOptions options) {
+    const auto rx = Cache::regex(pattern, options);
+    if (!rx) return 0;
+    qsizetype count = 0;
+    auto matches = rx->globalMatch(text);
+    while (matches.hasNext()) {
+        matches.next();
+        ++count;
+    }
+    return count;
+}
+
 std::optional<QString> group(const QRegularExpressionMatch& match, int number, const QString& text) {
     if (number < 0 || number > match.regularExpression().captureCount()) return std::nullopt;
     const qsizetype start = match.capturedStart(number);

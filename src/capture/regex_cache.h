@@ -32,6 +32,11 @@ std::optional<QRegularExpressionMatch> firstMatch(const QString& pattern, const 
                                                   QRegularExpression::PatternOptions options =
                                                       QRegularExpression::CaseInsensitiveOption);
 
+// How many times the pattern matches in the text, left to right without overlaps (case-insensitive
+// unless told otherwise); 0 when the pattern does not compile.
+qsizetype countMatches(const QString& pattern, const QString& text,
+                       QRegularExpression::PatternOptions options = QRegularExpression::CaseInsensitiveOption);
+
 // The text of a capture group (0 for the whole match), or none when the number is beyond the
 // match's groups or the group took no part in the match.
 std::optional<QString> group(const QRegularExpressionMatch& match, int number, const QString& text);

@@ -41,17 +41,6 @@ std::optional<qint64> minutesOf(const QString& number, const QString& unit) {
     return roundedToInteger(isHourUnit(unit) ? *value * 60 : *value);
 }
 
-qsizetype countMatches(const QString& pattern, const QString& text) {
-    const auto rx = Rx::Cache::regex(pattern, kCaseInsensitive);
-    if (!rx) return 0;
-    qsizetype count = 0;
-    auto matches = rx->globalMatch(text);
-    while (matches.hasNext()) {
-        matches.next();
-        ++count;
-    }
-    return count;
-}
 }  // namespace
 
 const QStringList& highPriorityWords() {
@@ -181,10 +170,10 @@ std::optional<DurationMatch> findDuration(const QString& text, const QList<TextR
 }
 
 DetectedLang detectLanguage(const QString& text) {
-    const qsizetype english = countMatches(
+    const qsizetype english = Rx::countMatches(
         uR"re(\b(the|to|for|by|task|remind|tomorrow|today|tonight|next|create|add|please|send|call|finish|with|and)\b)re"_s,
         text);
-    const qsizetype italian = countMatches(
+    const qsizetype italian = Rx::countMatches(
         uR"re(\b(il|la|lo|per|entro|task|ricorda|domani|oggi|stasera|prossim[oa]|crea|aggiungi|manda|chiama|con|e|del|della)\b)re"_s,
         text);
     return english > italian ? DetectedLang::en : DetectedLang::it;

@@ -42,17 +42,20 @@ int GlobalHotKey::registerKey(std::uint32_t keyCode, std::uint32_t storedModifie
 void GlobalHotKey::unregisterKey() {
     if (registered_) backend_->unregisterKey(identifier_);
     registered_ = false;
+    press_ = nullptr;
+    release_ = nullptr;
 }
 
 void GlobalHotKey::deliver(std::uint32_t identifier, bool press) {
     if (identifier != identifier_ || !registered_) return;
-    // Queued, so the handler never runs inside the backend's event handling.
+    // Queued, so the handler never runs inside the backend's event handling. The registration is
+    // asked again when the call runs: a press queued before the key was given back must not run.
     QPointer<GlobalHotKey> self(this);
     QMetaObject::invokeMethod(
         this,
         [self, press] {
-            if (!self) return;
-            const Action& action = press ? self->press_ : self->release_;
+            if (!self || !self->registered_) return;
+            const Action action = press ? self->press_ : self->release_;  // a copy: the action may unregister the key
             if (action) action();
         },
         Qt::QueuedConnection);
