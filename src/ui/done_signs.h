@@ -126,7 +126,14 @@ public:
     void setStruck(bool struck, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     bool isStruck() const { return struck_; }
     double strikeProgress() const { return strike_.value(); }
+    // Wraps at word breaks up to `lines` lines, the last elided (1, the default, never wraps).
+    void setLineLimit(int lines);
+    int lineLimit() const { return lineLimit_; }
+    // The lines shown at a width (each is the text drawn on one line).
+    QStringList linesAt(double width) const;
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return lineLimit_ > 1; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -136,6 +143,7 @@ private:
     TextStyle font_;
     Color color_;
     bool struck_ = false;
+    int lineLimit_ = 1;
     AnimatedValue strike_;
 };
 

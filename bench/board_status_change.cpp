@@ -1,0 +1,90 @@
+// A status board of 400 tasks (100 per column) at 1,400 × 900: one card dragged from To do to
+// Review, then the board laid out and drawn again. Only that card is rebuilt; the frame must
+// stay well inside 16 ms. The first figure builds the whole board for comparison.
+//   bench_board_status_change --benchmark_min_time=1
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include "platform/app_fonts.h"
+#include "tasks/status_board.h"
+#include "tasks/task_status_menu.h"
+#include "ui/theme.h"
+
+using namespace velmora;
+
+namespace {
+
+QList<TaskItem> boardTasks() {
+    QList<TaskItem> tasks;
+    for (int i = 0; i < 400; ++i) {
+        TaskItem t;
+        t.id = QUuid::createUuid();
+        t.title = QStringLiteral("Task number %1 with a title long enough to wrap once").arg(i);
+        t.status = taskStatusOrder[size_t(i % 4)];
+        t.priority = TaskPriority(i % 3);
+        if (i % 5 == 0) t.deadline = QDateTime(QDate(2030, 3, 1 + i % 28), QTime(9, 0), Qt::UTC);
+        tasks.append(t);
+    }
+    return tasks;
+}
+
+QList<TaskStatusGroup> groupsOf(const QList<TaskItem>& tasks) {
+    QList<TaskStatusGroup> groups;
+    for (TaskStatus status : taskStatusOrder) {
+        TaskStatusGroup group{status, {}};
+        for (const TaskItem& t : tasks)
+            if (t.status == status) group.tasks.append(t);
+        groups.append(group);
+    }
+    return groups;
+}
+
+void frame(StatusBoard& board, QImage& image) {
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QPainter p(&image);
+    board.render(&p);
+}
+
+void BM_BuildWholeBoard(benchmark::State& state) {
+    const QList<TaskStatusGroup> groups = groupsOf(boardTasks());
+    QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        StatusBoard board;
+        board.resize(1400, 900);
+        board.setGroups(groups);
+        frame(board, image);
+    }
+}
+BENCHMARK(BM_BuildWholeBoard)->Unit(benchmark::kMillisecond);
+
+void BM_OneStatusChange(benchmark::State& state) {
+    QList<TaskItem> tasks = boardTasks();
+    StatusBoard board;
+    board.resize(1400, 900);
+    board.setGroups(groupsOf(tasks));
+    QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    frame(board, image);
+    bool there = false;
+    for (auto _ : state) {
+        tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
+        there = !there;
+        board.setGroups(groupsOf(tasks));
+        frame(board, image);
+    }
+}
+BENCHMARK(BM_OneStatusChange)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installAppFont();
+    Theme::shared();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
