@@ -149,9 +149,10 @@ BoardCard::BoardCard(const TaskItem& task, bool isSelected, const DependencyMark
     column->setSpacing(int(s.spacing));
     if (project_) {
         const QUuid projectId = project_->id;
-        column->addWidget(new ProjectKicker(*project_, s.kickerSize, ProjectKicker::Voice::ink, false,
-                                            [projectId] { openProject(projectId); }, this),
-                          0, Qt::AlignLeft);
+        auto* kicker = new ProjectKicker(*project_, s.kickerSize, ProjectKicker::Voice::ink, false,
+                                         [projectId] { openProject(projectId); }, this);
+        if (done) kicker->setScheme(ColorScheme::light);
+        column->addWidget(kicker, 0, Qt::AlignLeft);
     }
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(int(s.spacing));
@@ -163,7 +164,7 @@ BoardCard::BoardCard(const TaskItem& task, bool isSelected, const DependencyMark
     const Color titleColor = done ? ShellPalette::inkFixed.opacity(s.doneTitleOpacity) : ShellPalette::ink;
     title_ = new StruckTitle(task_.title, s.titleFont, titleColor, this);
     title_->setLineLimit(s.titleLines);
-    if (done && !arriving) title_->setStruck(true);
+    if (done && !arriving) title_->showStruck(true);
     titleRow->addWidget(title_, 1, Qt::AlignTop);
     if (task_.priority != TaskPriority::medium) {
         dot_ = new PriorityDot(task_.priority, this);

@@ -169,6 +169,7 @@ void TaskPullRequestsSection::syncLinks() {
         items->addWidget(unlink);
         links_->layout()->addWidget(row);
     }
+    links_->setVisible(!viewModel_->links().isEmpty());
     empty_->setVisible(viewModel_->links().isEmpty() && viewModel_->results().isEmpty());
 }
 
@@ -193,6 +194,7 @@ void TaskPullRequestsSection::syncResults() {
         });
         results_->layout()->addWidget(button);
     }
+    results_->setVisible(!viewModel_->results().isEmpty());
     empty_->setVisible(viewModel_->links().isEmpty() && viewModel_->results().isEmpty());
 }
 

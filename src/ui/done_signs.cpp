@@ -195,6 +195,11 @@ void StruckTitle::setStruck(bool struck, std::chrono::milliseconds delay) {
     strike_.animateTo(struck ? 1 : 0, struck ? t.delayed(delay) : t);
 }
 
+void StruckTitle::showStruck(bool struck) {
+    struck_ = struck;
+    strike_.set(struck ? 1 : 0);
+}
+
 void StruckTitle::setLineLimit(int lines) {
     lineLimit_ = std::max(1, lines);
     QSizePolicy policy = sizePolicy();
@@ -225,7 +230,15 @@ QStringList StruckTitle::linesAt(double width) const {
 }
 
 QSize StruckTitle::sizeHint() const {
-    return QSize(qCeil(textAdvance(font_, text_)), qCeil(QFontMetricsF(font_.font()).height()));
+    const int oneLine = qCeil(QFontMetricsF(font_.font()).height());
+    // A wrapping title asks for the lines it needs at its current width.
+    const int height = lineLimit_ > 1 && width() > 0 ? heightForWidth(width()) : oneLine;
+    return QSize(qCeil(textAdvance(font_, text_)), height);
+}
+
+void StruckTitle::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (lineLimit_ > 1 && height() != heightForWidth(width())) updateGeometry();
 }
 
 int StruckTitle::heightForWidth(int width) const {

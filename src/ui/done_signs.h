@@ -124,6 +124,8 @@ class StruckTitle : public Themed<QWidget> {
 public:
     StruckTitle(const QString& text, const TextStyle& font, const Color& color, QWidget* parent = nullptr);
     void setStruck(bool struck, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // Struck (or not) at once, without the strike drawing itself: a title shown already done.
+    void showStruck(bool struck);
     bool isStruck() const { return struck_; }
     double strikeProgress() const { return strike_.value(); }
     // Wraps at word breaks up to `lines` lines, the last elided (1, the default, never wraps).
@@ -137,6 +139,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text_;

@@ -12,6 +12,7 @@
 #include "tasks/dependency_marks_view.h"
 #include "tasks/status_board.h"
 #include "tasks/task_status_menu.h"
+#include "ui/palette.h"
 #include "ui/ui_test_support.h"
 
 namespace velmora {
@@ -109,8 +110,8 @@ TEST_F(MarksLoad, ReloadsOnStatusesAndLinkChangesButNotOnTitles) {
     const TaskItem blocker = taskOf(1, TaskStatus::inProgress);
     const TaskItem waiting = taskOf(2, TaskStatus::todo);
     rc.transport->setFallback(HttpResponse{200, {{"Content-Type", "application/json"}}, "[" + linkRow(idOf(500), waiting, blocker) + "]"});
-    loader.setActive(true);
     loader.setTasks({blocker, waiting});
+    loader.setActive(true);
     test::drain();
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(written.last().value(waiting.id).waitingOn.size(), 1);

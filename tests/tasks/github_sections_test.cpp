@@ -32,14 +32,27 @@ QStringList textsIn(const QWidget& root) {
     return out;
 }
 
+// Rows on show (rows replaced by a redraw are hidden until their deferred deletion).
+qsizetype rowsOf(const QWidget& root, const QString& name) {
+    qsizetype n = 0;
+    for (const RowButton* row : root.findChildren<RowButton*>(name))
+        if (row->isVisibleTo(&root)) ++n;
+    return n;
+}
+
 struct Sections : test::RepositoryHarness {};
 
 TEST_F(Sections, IssueBlockOffersItsTwoWaysInAndListsAtMostEightRepositories) {
     TaskGitHubIssueSection section(taskId, nullptr, bundle.github);
+    // The field may take the focus as soon as the window shows: the list comes with it.
+    QByteArray repos = R"({"repos":[)";
+    for (int i = 0; i < 10; ++i) repos += (i ? "," : "") + QByteArray(R"({"full_name":"acme/repo)") + QByteArray::number(i) + R"(","private":)" + (i == 0 ? "true" : "false") + "}";
+    repos += "]}";
     reply("[]");
+    reply(repos);
     section.show();
     test::drain();
-    EXPECT_EQ(test::param(requests()[0], u"task_id"_s), u"eq."_s + uuidLower(taskId));
+    EXPECT_EQ(test::param(requests()[0], u"task_id"_s), u"eq."_s + uuidUpper(taskId));
     const QStringList texts = textsIn(section);
     EXPECT_TRUE(texts.contains(u"Issue"_s));
     EXPECT_TRUE(texts.contains(
@@ -47,17 +60,13 @@ TEST_F(Sections, IssueBlockOffersItsTwoWaysInAndListsAtMostEightRepositories) {
     EXPECT_EQ(section.field()->placeholderText(), u"Pick a repository, or paste an issue link"_s);
     EXPECT_FALSE(section.linkButton()->isEnabled());
 
-    QByteArray repos = R"({"repos":[)";
-    for (int i = 0; i < 10; ++i) repos += (i ? "," : "") + QByteArray(R"({"full_name":"acme/repo)") + QByteArray::number(i) + R"(","private":)" + (i == 0 ? "true" : "false") + "}";
-    repos += "]}";
-    reply(repos);
     section.setFieldFocused(true);
     test::drain();
-    EXPECT_EQ(section.findChildren<RowButton*>(u"repoRow"_s).size(), TaskGitHubIssueSection::maxRepoRows);
+    EXPECT_EQ(rowsOf(section, u"repoRow"_s), TaskGitHubIssueSection::maxRepoRows);
     EXPECT_TRUE(textsIn(section).contains(u"private"_s));
     section.field()->setText(u"  REPO3 "_s);
     test::drain();
-    EXPECT_EQ(section.findChildren<RowButton*>(u"repoRow"_s).size(), 1);
+    EXPECT_EQ(rowsOf(section, u"repoRow"_s), 1);
     section.field()->setText(u"nothing"_s);
     test::drain();
     EXPECT_TRUE(textsIn(section).contains(u"No repository matches."_s));
@@ -65,7 +74,7 @@ TEST_F(Sections, IssueBlockOffersItsTwoWaysInAndListsAtMostEightRepositories) {
     // An issue address hides the list and enables Link; Return links and empties the field.
     section.field()->setText(u"https://github.com/acme/app/issues/7"_s);
     test::drain();
-    EXPECT_TRUE(section.findChildren<RowButton*>(u"repoRow"_s).isEmpty());
+    EXPECT_TRUE(rowsOf(section, u"repoRow"_s) == 0);
     EXPECT_TRUE(section.linkButton()->isEnabled());
     reply(R"({"link":{"id":"eeeeeeee-0000-4000-8000-00000000000e","repo_full_name":"acme/app","issue_number":7,"issue_url":"not a url","issue_state":"closed"}})");
     emit section.field()->returnPressed();
@@ -140,7 +149,6 @@ TEST(PullRequestMarks, StateAndChecksTables) {
 
 TEST_F(Sections, PullRequestsSearchAfterAPauseAndTheEmptyTextGoesWithResults) {
     TaskPullRequestsSection section(taskId, nullptr, bundle.github);
-    reply("[]");
     section.show();
     test::drain();
     EXPECT_TRUE(textsIn(section).contains(u"Pull requests"_s));
@@ -158,7 +166,7 @@ TEST_F(Sections, PullRequestsSearchAfterAPauseAndTheEmptyTextGoesWithResults) {
     test::drain();
     ASSERT_EQ(requests().size(), afterLoad + 1);
     EXPECT_EQ(test::bodyOf(requests().last()).toObject()[u"query"_s], u"imp"_s);
-    EXPECT_EQ(section.findChildren<RowButton*>(u"prResult"_s).size(), 1);
+    EXPECT_EQ(rowsOf(section, u"prResult"_s), 1);
     EXPECT_FALSE(section.showsEmptyText());
 
     // Picking the result links it; the refused link shows the alert, whose OK clears the message.

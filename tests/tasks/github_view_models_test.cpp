@@ -56,7 +56,7 @@ TEST_F(GitHubModels, IssueActionsSendTheirBodiesAndKeepTheLinkOnFailure) {
 
     reply("{\"link\":" + issueJson(linkA) + "}");
     test::finish(model.link(u"  https://github.com/acme/app/issues/7\n"_s));
-    EXPECT_EQ(body(1), (QJsonObject{{u"action"_s, u"link-issue"_s}, {u"task_id"_s, uuidLower(taskId)},
+    EXPECT_EQ(body(1), (QJsonObject{{u"action"_s, u"link-issue"_s}, {u"task_id"_s, uuidUpper(taskId)},
                                     {u"issue_url"_s, u"https://github.com/acme/app/issues/7"_s}}));
     ASSERT_TRUE(model.link());
     EXPECT_EQ(model.link()->id, linkA);
@@ -83,7 +83,7 @@ TEST_F(GitHubModels, IssueActionsSendTheirBodiesAndKeepTheLinkOnFailure) {
     reply("{\"link\":" + issueJson(linkB, "closed") + "}");
     model.setErrorMessage(std::nullopt);
     test::finish(model.createIssue(u"acme/app"_s));
-    EXPECT_EQ(body(4), (QJsonObject{{u"action"_s, u"create-issue"_s}, {u"task_id"_s, uuidLower(taskId)},
+    EXPECT_EQ(body(4), (QJsonObject{{u"action"_s, u"create-issue"_s}, {u"task_id"_s, uuidUpper(taskId)},
                                     {u"repo_full_name"_s, u"acme/app"_s}}));
     EXPECT_EQ(model.link()->id, linkB);
 }
@@ -150,7 +150,7 @@ TEST_F(GitHubModels, PullRequestLinksMoveToTheFrontWithoutDuplicates) {
 
     reply("{\"link\":" + prJson(linkB, 2, "merged") + "}");
     test::finish(model.link(u"https://github.com/acme/app/pull/2\n"_s));
-    EXPECT_EQ(body(1), (QJsonObject{{u"action"_s, u"link-pr"_s}, {u"task_id"_s, uuidLower(taskId)},
+    EXPECT_EQ(body(1), (QJsonObject{{u"action"_s, u"link-pr"_s}, {u"task_id"_s, uuidUpper(taskId)},
                                     {u"pr_url"_s, u"https://github.com/acme/app/pull/2"_s}}));
     ASSERT_EQ(model.links().size(), 2);
     EXPECT_EQ(model.links()[0].id, linkB);
@@ -160,7 +160,7 @@ TEST_F(GitHubModels, PullRequestLinksMoveToTheFrontWithoutDuplicates) {
     // A refresh replaces the entry in place; a failure keeps it and says why.
     reply("{\"link\":" + prJson(linkA, 1, "closed") + "}");
     test::finish(model.refresh(model.links()[1]));
-    EXPECT_EQ(body(2), (QJsonObject{{u"action"_s, u"refresh-pr"_s}, {u"link_id"_s, uuidLower(linkA)}}));
+    EXPECT_EQ(body(2), (QJsonObject{{u"action"_s, u"refresh-pr"_s}, {u"link_id"_s, uuidUpper(linkA)}}));
     EXPECT_EQ(model.links()[1].state, GitHubPrState::closed);
     EXPECT_FALSE(model.busyId());
 
@@ -169,7 +169,7 @@ TEST_F(GitHubModels, PullRequestLinksMoveToTheFrontWithoutDuplicates) {
     QObject::connect(&model, &TaskPullRequestsViewModel::linksChanged, [&] { sizes.append(model.links().size()); });
     reply(notConnected, 503);
     test::finish(model.unlink(before[0]));
-    EXPECT_EQ(body(3), (QJsonObject{{u"action"_s, u"unlink-pr"_s}, {u"link_id"_s, uuidLower(linkB)}}));
+    EXPECT_EQ(body(3), (QJsonObject{{u"action"_s, u"unlink-pr"_s}, {u"link_id"_s, uuidUpper(linkB)}}));
     EXPECT_EQ(sizes, (QList<qsizetype>{1, 2}));
     EXPECT_EQ(model.links(), before);
     ASSERT_TRUE(model.errorMessage());

@@ -6,6 +6,7 @@
 
 #include "foundation/uuid_text.h"
 #include "repositories/repository_test_support.h"
+#include "tasks/dependency_marks_loader.h"
 #include "tasks/status_board.h"
 #include "tasks/task_github_issue_section.h"
 #include "tasks/task_pull_requests_section.h"
