@@ -30,17 +30,6 @@ QList<TaskItem> boardTasks() {
     return tasks;
 }
 
-QList<TaskStatusGroup> groupsOf(const QList<TaskItem>& tasks) {
-    QList<TaskStatusGroup> groups;
-    for (TaskStatus status : taskStatusOrder) {
-        TaskStatusGroup group{status, {}};
-        for (const TaskItem& t : tasks)
-            if (t.status == status) group.tasks.append(t);
-        groups.append(group);
-    }
-    return groups;
-}
-
 void frame(StatusBoard& board, QImage& image) {
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QPainter p(&image);
@@ -48,7 +37,7 @@ void frame(StatusBoard& board, QImage& image) {
 }
 
 void BM_BuildWholeBoard(benchmark::State& state) {
-    const QList<TaskStatusGroup> groups = groupsOf(boardTasks());
+    const QList<TaskStatusGroup> groups = groupByStatus(boardTasks());
     QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         StatusBoard board;
@@ -63,14 +52,14 @@ void BM_OneStatusChange(benchmark::State& state) {
     QList<TaskItem> tasks = boardTasks();
     StatusBoard board;
     board.resize(1400, 900);
-    board.setGroups(groupsOf(tasks));
+    board.setGroups(groupByStatus(tasks));
     QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
     frame(board, image);
     bool there = false;
     for (auto _ : state) {
         tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
         there = !there;
-        board.setGroups(groupsOf(tasks));
+        board.setGroups(groupByStatus(tasks));
         frame(board, image);
     }
 }

@@ -17,6 +17,17 @@ using namespace Qt::StringLiterals;
 
 const GitHubSectionStyle GitHubSectionStyle::regular{};
 
+void clearRows(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        if (QLayout* inner = item->layout()) clearRows(inner);
+        delete item;
+    }
+}
+
 QString githubPlace(const QString& repoFullName, qint64 number) { return repoFullName + u'#' + QString::number(number); }
 
 bool opensAsLink(const QString& address) {

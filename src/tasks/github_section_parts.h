@@ -14,6 +14,7 @@
 #include "ui/typography.h"
 
 class QHBoxLayout;
+class QLayout;
 
 namespace velmora {
 
@@ -29,6 +30,10 @@ struct GitHubSectionStyle {
 
     static const GitHubSectionStyle regular;
 };
+
+// Takes every row out of a layout; the row widgets go at the next turn of the event loop (one of
+// them may be the button whose click is being handled).
+void clearRows(QLayout* layout);
 
 // "owner/repo#12"
 QString githubPlace(const QString& repoFullName, qint64 number);

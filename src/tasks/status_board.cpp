@@ -390,6 +390,7 @@ void BoardColumn::setContent(const Content& content) {
     QHash<QUuid, BoardCard*> kept;
     QList<QUuid> order;
     order.reserve(content.tasks.size());
+    bool made = false;
     for (const TaskItem& task : content.tasks) {
         BoardCard* card = cards_.take(task.id);
         if (card && (card->task() != task ||
@@ -400,6 +401,7 @@ void BoardColumn::setContent(const Content& content) {
         }
         if (!card) {
             card = makeCard(task, content);
+            made = true;
         } else {
             card->setSelected(content.selectedId == task.id);
             card->setMarks(content.marks.value(task.id, DependencyMarks::none));
@@ -412,7 +414,7 @@ void BoardColumn::setContent(const Content& content) {
         gone->deleteLater();
     }
     cards_ = std::move(kept);
-    if (order != order_) {
+    if (made || order != order_) {
         while (cardsLayout_->count() > 0) delete cardsLayout_->takeAt(0);
         for (const QUuid& id : order) cardsLayout_->addWidget(cards_.value(id));
         order_ = std::move(order);

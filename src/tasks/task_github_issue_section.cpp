@@ -20,19 +20,6 @@ namespace velmora {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
-}  // namespace
-
 TaskGitHubIssueSection::TaskGitHubIssueSection(QUuid taskId, QWidget* parent, std::shared_ptr<GitHubRepositoring> repository)
     : Themed(parent), taskId_(taskId) {
     const GitHubSectionStyle& s = GitHubSectionStyle::regular;
@@ -87,7 +74,7 @@ TaskGitHubIssueSection::TaskGitHubIssueSection(QUuid taskId, QWidget* parent, st
              &TaskGitHubIssueViewModel::isLoadingChanged, &TaskGitHubIssueViewModel::isBusyChanged,
              &TaskGitHubIssueViewModel::isLoadingReposChanged);
     bindSync(this, viewModel_, [this] { syncRepoList(); }, &TaskGitHubIssueViewModel::reposChanged);
-    connect(viewModel_, &TaskGitHubIssueViewModel::errorMessageChanged, this, &TaskGitHubIssueSection::syncAlert);
+    showFailuresOf(this, viewModel_);
 }
 
 TaskGitHubIssueSection::~TaskGitHubIssueSection() = default;
@@ -131,7 +118,7 @@ void TaskGitHubIssueSection::sync() {
     spinner_->setVisible(viewModel_->isLoadingRepos() || viewModel_->isBusy());
     linkButton_->setEnabled(looksLikeIssueURL(field_->text()) && !viewModel_->isBusy());
 
-    clearLayout(linked_->layout());
+    clearRows(linked_->layout());
     if (!link) return;
     auto* card = new QHBoxLayout;
     card->setSpacing(int(s.spacing));
@@ -167,7 +154,7 @@ void TaskGitHubIssueSection::syncRepoList() {
     const QString query = field_->text();
     const bool shown = fieldFocused_ && !looksLikeIssueURL(query);
     repoList_->setVisible(shown);
-    clearLayout(repoList_->layout());
+    clearRows(repoList_->layout());
     if (!shown || !viewModel_->repos()) return;
     const QList<GitHubRepo> matches = viewModel_->filteredRepos(query);
     if (matches.isEmpty()) {
@@ -185,17 +172,6 @@ void TaskGitHubIssueSection::syncRepoList() {
         connect(row, &QAbstractButton::clicked, this, [this, repo] { pickRepo(repo); });
         repoList_->layout()->addWidget(row);
     }
-}
-
-void TaskGitHubIssueSection::syncAlert() {
-    const auto& message = viewModel_->errorMessage();
-    if (!message || alertShown_) return;
-    alertShown_ = true;
-    QPointer<TaskGitHubIssueViewModel> model(viewModel_);
-    showFailureAlert(this, *message, [this, model] {
-        alertShown_ = false;
-        if (model) model->setErrorMessage(std::nullopt);
-    });
 }
 
 void TaskGitHubIssueSection::submitLink() {

@@ -58,7 +58,6 @@ protected:
 private:
     void sync();
     void syncRepoList();
-    void syncAlert();
 
     QUuid taskId_;
     TaskGitHubIssueViewModel* viewModel_;
@@ -72,7 +71,6 @@ private:
     SectionField* field_;
     Spinner* spinner_;
     QPushButton* linkButton_;
-    bool alertShown_ = false;
 };
 
 }  // namespace velmora

@@ -110,54 +110,40 @@ QList<GitHubRepo> TaskGitHubIssueViewModel::filteredRepos(const QString& query) 
     return out;
 }
 
-QCoro::Task<void> TaskGitHubIssueViewModel::createIssue(QString repoFullName) {
-    if (!taskId_) co_return;
+QCoro::Task<void> TaskGitHubIssueViewModel::replaceLink(std::function<QCoro::Task<GitHubIssueLink>()> call) {
     QPointer<TaskGitHubIssueViewModel> self(this);
-    const QUuid taskId = *taskId_;
     setBusy(true);
     try {
-        GitHubIssueLink made = co_await repository_->createIssue(taskId, repoFullName);
+        GitHubIssueLink answer = co_await call();
         if (!self) co_return;
-        setLink(std::move(made));
+        setLink(std::move(answer));
     } catch (...) {
         if (!self) co_return;
-        fail(std::current_exception());
+        fail(std::current_exception());  // the link stays as it was
     }
     setBusy(false);
 }
 
-QCoro::Task<void> TaskGitHubIssueViewModel::link(QString url) {
+QCoro::Task<void> TaskGitHubIssueViewModel::createIssue(QString repoFullName) {
     if (!taskId_) co_return;
-    const QString trimmed = url.trimmed();
-    if (trimmed.isEmpty()) co_return;
-    QPointer<TaskGitHubIssueViewModel> self(this);
+    auto repository = repository_;
     const QUuid taskId = *taskId_;
-    setBusy(true);
-    try {
-        GitHubIssueLink made = co_await repository_->linkIssue(taskId, trimmed);
-        if (!self) co_return;
-        setLink(std::move(made));
-    } catch (...) {
-        if (!self) co_return;
-        fail(std::current_exception());
-    }
-    setBusy(false);
+    co_await replaceLink([repository, taskId, repoFullName] { return repository->createIssue(taskId, repoFullName); });
+}
+
+QCoro::Task<void> TaskGitHubIssueViewModel::link(QString url) {
+    const QString trimmed = url.trimmed();
+    if (!taskId_ || trimmed.isEmpty()) co_return;
+    auto repository = repository_;
+    const QUuid taskId = *taskId_;
+    co_await replaceLink([repository, taskId, trimmed] { return repository->linkIssue(taskId, trimmed); });
 }
 
 QCoro::Task<void> TaskGitHubIssueViewModel::refresh() {
     if (!link_) co_return;
-    QPointer<TaskGitHubIssueViewModel> self(this);
+    auto repository = repository_;
     const QUuid linkId = link_->id;
-    setBusy(true);
-    try {
-        GitHubIssueLink fresh = co_await repository_->refreshIssue(linkId);
-        if (!self) co_return;
-        setLink(std::move(fresh));
-    } catch (...) {
-        if (!self) co_return;
-        fail(std::current_exception());
-    }
-    setBusy(false);
+    co_await replaceLink([repository, linkId] { return repository->refreshIssue(linkId); });
 }
 
 QCoro::Task<void> TaskGitHubIssueViewModel::unlink() {

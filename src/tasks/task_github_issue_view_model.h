@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,8 @@ private:
     void setRepos(std::optional<QList<GitHubRepo>> repos);
     void setLoadingRepos(bool value);
     void fail(std::exception_ptr error);
+    // Runs one busy call whose answer becomes the link.
+    QCoro::Task<void> replaceLink(std::function<QCoro::Task<GitHubIssueLink>()> call);
 
     std::shared_ptr<GitHubRepositoring> repository_;
     std::optional<GitHubIssueLink> link_;

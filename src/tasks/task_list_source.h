@@ -21,6 +21,9 @@ struct TaskStatusGroup {
     friend bool operator==(const TaskStatusGroup&, const TaskStatusGroup&) = default;
 };
 
+// The four groups in order, each holding the tasks of that status in list order.
+QList<TaskStatusGroup> groupByStatus(const QList<TaskItem>& tasks);
+
 class TaskListViewModeling : public QObject {
     Q_OBJECT
 public:

@@ -21,18 +21,6 @@ namespace velmora {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-}  // namespace
-
 TaskPullRequestsSection::TaskPullRequestsSection(QUuid taskId, QWidget* parent, std::shared_ptr<GitHubRepositoring> repository)
     : Themed(parent), taskId_(taskId) {
     const GitHubSectionStyle& s = GitHubSectionStyle::regular;
@@ -77,7 +65,7 @@ TaskPullRequestsSection::TaskPullRequestsSection(QUuid taskId, QWidget* parent, 
     bindSync(this, viewModel_, [this] { syncResults(); }, &TaskPullRequestsViewModel::resultsChanged);
     bindSync(this, viewModel_, [this] { syncField(); }, &TaskPullRequestsViewModel::isLinkingChanged,
              &TaskPullRequestsViewModel::isSearchingChanged);
-    connect(viewModel_, &TaskPullRequestsViewModel::errorMessageChanged, this, &TaskPullRequestsSection::syncAlert);
+    showFailuresOf(this, viewModel_);
 }
 
 TaskPullRequestsSection::~TaskPullRequestsSection() = default;
@@ -134,7 +122,7 @@ std::optional<TaskPullRequestsSection::Mark> TaskPullRequestsSection::checksMark
 
 void TaskPullRequestsSection::syncLinks() {
     const GitHubSectionStyle& s = GitHubSectionStyle::regular;
-    clearLayout(links_->layout());
+    clearRows(links_->layout());
     QPointer<TaskPullRequestsViewModel> model(viewModel_);
     for (const GitHubPrLink& link : viewModel_->links()) {
         auto* row = new QWidget(links_);
@@ -175,7 +163,7 @@ void TaskPullRequestsSection::syncLinks() {
 
 void TaskPullRequestsSection::syncResults() {
     const GitHubSectionStyle& s = GitHubSectionStyle::regular;
-    clearLayout(results_->layout());
+    clearRows(results_->layout());
     QPointer<TaskPullRequestsViewModel> model(viewModel_);
     for (const GitHubPrSearchResult& result : viewModel_->results()) {
         auto* button = new RowButton(results_);
@@ -201,17 +189,6 @@ void TaskPullRequestsSection::syncResults() {
 void TaskPullRequestsSection::syncField() {
     spinner_->setVisible(viewModel_->isSearching() || viewModel_->isLinking());
     linkButton_->setEnabled(looksLikePrURL(field_->text()) && !viewModel_->isLinking());
-}
-
-void TaskPullRequestsSection::syncAlert() {
-    const auto& message = viewModel_->errorMessage();
-    if (!message || alertShown_) return;
-    alertShown_ = true;
-    QPointer<TaskPullRequestsViewModel> model(viewModel_);
-    showFailureAlert(this, *message, [this, model] {
-        alertShown_ = false;
-        if (model) model->setErrorMessage(std::nullopt);
-    });
 }
 
 void TaskPullRequestsSection::submitLink() {

@@ -57,7 +57,6 @@ private:
     void syncLinks();
     void syncResults();
     void syncField();
-    void syncAlert();
     void queryChanged();
 
     QUuid taskId_;
@@ -70,7 +69,6 @@ private:
     SectionField* field_;
     Spinner* spinner_;
     QPushButton* linkButton_;
-    bool alertShown_ = false;
 };
 
 }  // namespace velmora

@@ -231,17 +231,6 @@ TEST(TaskStatusMenu, CurrentIsTickedAndChoosingItChangesNothing) {
 
 // ---- the board as a whole
 
-QList<TaskStatusGroup> groupsOf(const QList<TaskItem>& tasks) {
-    QList<TaskStatusGroup> groups;
-    for (TaskStatus status : taskStatusOrder) {
-        TaskStatusGroup group{status, {}};
-        for (const TaskItem& t : tasks)
-            if (t.status == status) group.tasks.append(t);
-        groups.append(group);
-    }
-    return groups;
-}
-
 struct Board : test::RepositoryHarness {
     test::MotionClock motion;
     StatusBoard board{nullptr, bundle.taskDetail};
@@ -262,7 +251,7 @@ struct Board : test::RepositoryHarness {
 };
 
 TEST_F(Board, ShowsFourColumnsWithCountsHintsAndCards) {
-    board.setGroups(groupsOf({taskOf(1, TaskStatus::todo), taskOf(2, TaskStatus::todo), taskOf(3, TaskStatus::done)}));
+    board.setGroups(groupByStatus({taskOf(1, TaskStatus::todo), taskOf(2, TaskStatus::todo), taskOf(3, TaskStatus::done)}));
     board.show();
     test::drain();
     ASSERT_EQ(board.columns().size(), 4);
@@ -287,7 +276,7 @@ TEST_F(Board, ShowsFourColumnsWithCountsHintsAndCards) {
 }
 
 TEST_F(Board, DropsAndMenusReportStatusesAndClicksSelect) {
-    board.setGroups(groupsOf({taskOf(1, TaskStatus::todo)}));
+    board.setGroups(groupByStatus({taskOf(1, TaskStatus::todo)}));
     BoardColumn* todo = column(TaskStatus::todo);
     EXPECT_FALSE(todo->drop({u"nope"_s}));
     EXPECT_FALSE(todo->drop({}));
@@ -305,24 +294,37 @@ TEST_F(Board, DropsAndMenusReportStatusesAndClicksSelect) {
 TEST_F(Board, AStatusChangeRebuildsOnlyThatCard) {
     QList<TaskItem> tasks;
     for (int i = 1; i <= 5; ++i) tasks.append(taskOf(i, TaskStatus::todo));
-    board.setGroups(groupsOf(tasks));
+    board.setGroups(groupByStatus(tasks));
     BoardCard* kept = column(TaskStatus::todo)->card(idOf(2));
     tasks[0].status = TaskStatus::review;
-    board.setGroups(groupsOf(tasks));
+    board.setGroups(groupByStatus(tasks));
     EXPECT_EQ(column(TaskStatus::todo)->card(idOf(2)), kept);
     EXPECT_TRUE(column(TaskStatus::review)->card(idOf(1)));
     EXPECT_EQ(column(TaskStatus::todo)->cards().size(), 4);
+
+    // A renamed task keeps its place with a new card.
+    board.show();
+    test::drain();
+    const QRect place = column(TaskStatus::todo)->card(idOf(3))->geometry();
+    tasks[2].title = u"Renamed"_s;
+    board.setGroups(groupByStatus(tasks));
+    test::drain();
+    BoardCard* renamed = column(TaskStatus::todo)->card(idOf(3));
+    EXPECT_EQ(renamed->task().title, u"Renamed"_s);
+    EXPECT_TRUE(renamed->isVisible());
+    EXPECT_EQ(renamed->geometry().top(), place.top());
+    EXPECT_EQ(column(TaskStatus::todo)->card(idOf(2)), kept);
 }
 
 TEST_F(Board, ATaskMovedIntoDoneLandsEachTimeItArrives) {
     TaskItem task = taskOf(1, TaskStatus::review);
-    board.setGroups(groupsOf({task}));
+    board.setGroups(groupByStatus({task}));
     board.show();
     test::drain();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         task.status = TaskStatus::done;
-        board.setGroups(groupsOf({task}));
+        board.setGroups(groupByStatus({task}));
         test::drain();
         BoardCard* card = column(TaskStatus::done)->card(task.id);
         ASSERT_TRUE(card);
@@ -334,7 +336,7 @@ TEST_F(Board, ATaskMovedIntoDoneLandsEachTimeItArrives) {
         motion.advance(2000ms);
         EXPECT_NEAR(card->landing(), 1, 1e-3);
         task.status = TaskStatus::review;
-        board.setGroups(groupsOf({task}));
+        board.setGroups(groupByStatus({task}));
         test::drain();
     }
 }
@@ -342,10 +344,10 @@ TEST_F(Board, ATaskMovedIntoDoneLandsEachTimeItArrives) {
 TEST_F(Board, WithReduceMotionTheArrivalIsUsedUpInPlace) {
     AnimationDriver::shared().setReduceMotionOverride(true);
     TaskItem task = taskOf(1, TaskStatus::review);
-    board.setGroups(groupsOf({task}));
+    board.setGroups(groupByStatus({task}));
     board.show();
     task.status = TaskStatus::done;
-    board.setGroups(groupsOf({task}));
+    board.setGroups(groupByStatus({task}));
     test::drain();
     BoardCard* card = column(TaskStatus::done)->card(task.id);
     EXPECT_TRUE(card->landed());
@@ -377,7 +379,7 @@ public:
     QSet<QUuid> selected;
     QList<std::pair<TaskStatus, QUuid>> writes;
 
-    QList<TaskStatusGroup> statusGroups() const override { return groupsOf(tasks); }
+    QList<TaskStatusGroup> statusGroups() const override { return groupByStatus(tasks); }
     const QSet<QUuid>& selection() const override { return selected; }
     void select(std::optional<QUuid> id) override {
         selected = id ? QSet<QUuid>{*id} : QSet<QUuid>{};

@@ -49,13 +49,7 @@ struct Snapshots : test::RepositoryHarness {
 
 TEST_F(Snapshots, BoardInBothAppearances) {
     const QList<TaskItem> tasks = launchTasks();
-    QList<TaskStatusGroup> groups;
-    for (TaskStatus status : taskStatusOrder) {
-        TaskStatusGroup g{status, {}};
-        for (const TaskItem& t : tasks)
-            if (t.status == status) g.tasks.append(t);
-        groups.append(g);
-    }
+    const QList<TaskStatusGroup> groups = groupByStatus(tasks);
     StatusBoard board(nullptr, bundle.taskDetail);
     board.setProjects({{tasks[0].projectId, u"Product launch"_s}}, {{tasks[0].projectId, u"#3B6FFF"_s}});
     board.setGroups(groups);
