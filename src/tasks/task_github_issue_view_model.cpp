@@ -110,40 +110,54 @@ QList<GitHubRepo> TaskGitHubIssueViewModel::filteredRepos(const QString& query) 
     return out;
 }
 
-QCoro::Task<void> TaskGitHubIssueViewModel::replaceLink(std::function<QCoro::Task<GitHubIssueLink>()> call) {
+QCoro::Task<void> TaskGitHubIssueViewModel::createIssue(QString repoFullName) {
+    if (!taskId_) co_return;
     QPointer<TaskGitHubIssueViewModel> self(this);
+    const QUuid taskId = *taskId_;
     setBusy(true);
     try {
-        GitHubIssueLink answer = co_await call();
+        GitHubIssueLink made = co_await repository_->createIssue(taskId, repoFullName);
         if (!self) co_return;
-        setLink(std::move(answer));
+        setLink(std::move(made));
     } catch (...) {
         if (!self) co_return;
-        fail(std::current_exception());  // the link stays as it was
+        fail(std::current_exception());
     }
     setBusy(false);
 }
 
-QCoro::Task<void> TaskGitHubIssueViewModel::createIssue(QString repoFullName) {
-    if (!taskId_) co_return;
-    auto repository = repository_;
-    const QUuid taskId = *taskId_;
-    co_await replaceLink([repository, taskId, repoFullName] { return repository->createIssue(taskId, repoFullName); });
-}
-
 QCoro::Task<void> TaskGitHubIssueViewModel::link(QString url) {
+    if (!taskId_) co_return;
     const QString trimmed = url.trimmed();
-    if (!taskId_ || trimmed.isEmpty()) co_return;
-    auto repository = repository_;
+    if (trimmed.isEmpty()) co_return;
+    QPointer<TaskGitHubIssueViewModel> self(this);
     const QUuid taskId = *taskId_;
-    co_await replaceLink([repository, taskId, trimmed] { return repository->linkIssue(taskId, trimmed); });
+    setBusy(true);
+    try {
+        GitHubIssueLink made = co_await repository_->linkIssue(taskId, trimmed);
+        if (!self) co_return;
+        setLink(std::move(made));
+    } catch (...) {
+        if (!self) co_return;
+        fail(std::current_exception());
+    }
+    setBusy(false);
 }
 
 QCoro::Task<void> TaskGitHubIssueViewModel::refresh() {
     if (!link_) co_return;
-    auto repository = repository_;
+    QPointer<TaskGitHubIssueViewModel> self(this);
     const QUuid linkId = link_->id;
-    co_await replaceLink([repository, linkId] { return repository->refreshIssue(linkId); });
+    setBusy(true);
+    try {
+        GitHubIssueLink fresh = co_await repository_->refreshIssue(linkId);
+        if (!self) co_return;
+        setLink(std::move(fresh));
+    } catch (...) {
+        if (!self) co_return;
+        fail(std::current_exception());
+    }
+    setBusy(false);
 }
 
 QCoro::Task<void> TaskGitHubIssueViewModel::unlink() {

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,8 +60,6 @@ private:
     void setRepos(std::optional<QList<GitHubRepo>> repos);
     void setLoadingRepos(bool value);
     void fail(std::exception_ptr error);
-    // Runs one busy call whose answer becomes the link.
-    QCoro::Task<void> replaceLink(std::function<QCoro::Task<GitHubIssueLink>()> call);
 
     std::shared_ptr<GitHubRepositoring> repository_;
     std::optional<GitHubIssueLink> link_;
