@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "backend/backend_test_support.h"
 #include "platform/app_fonts.h"
+#include "repositories/repositories.h"
 #include "tasks/status_board.h"
 #include "tasks/task_status_menu.h"
 #include "ui/theme.h"
@@ -65,6 +67,34 @@ void BM_OneStatusChange(benchmark::State& state) {
 }
 BENCHMARK(BM_OneStatusChange)->Unit(benchmark::kMillisecond);
 
+// The same change without drawing: what the update and the layout cost on their own.
+void BM_OneStatusChangeLayoutOnly(benchmark::State& state) {
+    QList<TaskItem> tasks = boardTasks();
+    StatusBoard board;
+    board.resize(1400, 900);
+    board.setGroups(groupByStatus(tasks));
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    bool there = false;
+    for (auto _ : state) {
+        tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
+        there = !there;
+        board.setGroups(groupByStatus(tasks));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
+BENCHMARK(BM_OneStatusChangeLayoutOnly)->Unit(benchmark::kMillisecond);
+
+// Drawing the board once, unchanged.
+void BM_DrawOnly(benchmark::State& state) {
+    StatusBoard board;
+    board.resize(1400, 900);
+    board.setGroups(groupByStatus(boardTasks()));
+    QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    frame(board, image);
+    for (auto _ : state) frame(board, image);
+}
+BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,8 +102,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     installAppFont();
     Theme::shared();
+    // The marks' reads go nowhere: the board is never shown, so it asks for none.
+    test::RecordingClient recording;
+    Repositories::setCurrent(Repositories::on(recording.client));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Repositories::resetCurrent();
     return 0;
 }

@@ -413,10 +413,30 @@ void BoardColumn::setContent(const Content& content) {
         gone->hide();
         gone->deleteLater();
     }
-    cards_ = std::move(kept);
+    cards_ = kept;
     if (made || order != order_) {
-        while (cardsLayout_->count() > 0) delete cardsLayout_->takeAt(0);
-        for (const QUuid& id : order) cardsLayout_->addWidget(cards_.value(id));
+        // Kept cards that stay in the same relative order stay in the layout: only the new cards
+        // go in at their places, so one moved card costs one insertion, not a rebuilt column.
+        QList<QUuid> keptBefore, keptAfter;
+        for (const QUuid& id : std::as_const(order_))
+            if (kept.contains(id) && cardsLayout_->indexOf(kept.value(id)) >= 0) keptBefore.append(id);
+        for (const QUuid& id : std::as_const(order))
+            if (cardsLayout_->indexOf(kept.value(id)) >= 0) keptAfter.append(id);
+        if (keptBefore == keptAfter) {
+            for (qsizetype i = cardsLayout_->count() - 1; i >= 0; --i) {
+                QWidget* w = cardsLayout_->itemAt(int(i))->widget();
+                if (!w || !kept.contains(static_cast<BoardCard*>(w)->task().id) ||
+                    kept.value(static_cast<BoardCard*>(w)->task().id) != w)
+                    delete cardsLayout_->takeAt(int(i));
+            }
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                BoardCard* card = kept.value(order[i]);
+                if (cardsLayout_->indexOf(card) < 0) cardsLayout_->insertWidget(int(i), card);
+            }
+        } else {
+            while (cardsLayout_->count() > 0) delete cardsLayout_->takeAt(0);
+            for (const QUuid& id : order) cardsLayout_->addWidget(kept.value(id));
+        }
         order_ = std::move(order);
     }
     count_->setText(QString::number(order_.size()));
@@ -584,7 +604,10 @@ void StatusBoard::rebuild() {
         next.append(column);
     }
     for (BoardColumn* gone : std::as_const(columns_)) gone->deleteLater();
+    bool sameColumns = rowLayout_->count() == next.size();
+    for (qsizetype i = 0; sameColumns && i < next.size(); ++i) sameColumns = rowLayout_->itemAt(int(i))->widget() == next[i];
     columns_ = std::move(next);
+    if (sameColumns) return;  // the row stays as it is laid out
     while (rowLayout_->count() > 0) delete rowLayout_->takeAt(0);
     for (BoardColumn* column : std::as_const(columns_)) rowLayout_->addWidget(column, 0, Qt::AlignTop);
     layoutColumns();

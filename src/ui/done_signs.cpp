@@ -202,6 +202,7 @@ void StruckTitle::showStruck(bool struck) {
 
 void StruckTitle::setLineLimit(int lines) {
     lineLimit_ = std::max(1, lines);
+    linesCache_.clear();
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(lineLimit_ > 1);
     setSizePolicy(policy);
@@ -210,6 +211,7 @@ void StruckTitle::setLineLimit(int lines) {
 
 QStringList StruckTitle::linesAt(double width) const {
     if (lineLimit_ <= 1) return {text_};
+    if (const auto hit = linesCache_.constFind(width); hit != linesCache_.cend()) return *hit;
     QTextLayout layout(text_, font_.font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -226,6 +228,8 @@ QStringList StruckTitle::linesAt(double width) const {
     }
     layout.endLayout();
     if (lines.isEmpty()) lines.append(QString());
+    if (linesCache_.size() >= 8) linesCache_.clear();
+    linesCache_.insert(width, lines);
     return lines;
 }
 

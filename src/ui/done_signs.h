@@ -147,6 +147,8 @@ private:
     Color color_;
     bool struck_ = false;
     int lineLimit_ = 1;
+    // Layouts ask for the same few widths many times: their answers are kept.
+    mutable QHash<double, QStringList> linesCache_;
     AnimatedValue strike_;
 };
 
