@@ -32,6 +32,13 @@ QList<TaskItem> boardTasks() {
     return tasks;
 }
 
+// The board on screen (offscreen platform), as the app shows it.
+void showBoard(StatusBoard& board) {
+    board.resize(1400, 900);
+    board.show();
+    QApplication::processEvents();
+}
+
 void frame(StatusBoard& board, QImage& image) {
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QPainter p(&image);
@@ -43,8 +50,8 @@ void BM_BuildWholeBoard(benchmark::State& state) {
     QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         StatusBoard board;
-        board.resize(1400, 900);
         board.setGroups(groups);
+        showBoard(board);
         frame(board, image);
     }
 }
@@ -53,8 +60,8 @@ BENCHMARK(BM_BuildWholeBoard)->Unit(benchmark::kMillisecond);
 void BM_OneStatusChange(benchmark::State& state) {
     QList<TaskItem> tasks = boardTasks();
     StatusBoard board;
-    board.resize(1400, 900);
     board.setGroups(groupByStatus(tasks));
+    showBoard(board);
     QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
     frame(board, image);
     bool there = false;
@@ -71,9 +78,8 @@ BENCHMARK(BM_OneStatusChange)->Unit(benchmark::kMillisecond);
 void BM_OneStatusChangeLayoutOnly(benchmark::State& state) {
     QList<TaskItem> tasks = boardTasks();
     StatusBoard board;
-    board.resize(1400, 900);
     board.setGroups(groupByStatus(tasks));
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    showBoard(board);
     bool there = false;
     for (auto _ : state) {
         tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
@@ -87,8 +93,8 @@ BENCHMARK(BM_OneStatusChangeLayoutOnly)->Unit(benchmark::kMillisecond);
 // Drawing the board once, unchanged.
 void BM_DrawOnly(benchmark::State& state) {
     StatusBoard board;
-    board.resize(1400, 900);
     board.setGroups(groupByStatus(boardTasks()));
+    showBoard(board);
     QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
     frame(board, image);
     for (auto _ : state) frame(board, image);
