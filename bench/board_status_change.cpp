@@ -1,6 +1,7 @@
 // A status board of 400 tasks (100 per column) at 1,400 × 900: one card dragged from To do to
-// Review, then the board laid out and drawn again. Only that card is rebuilt; the frame must
-// stay well inside 16 ms. The first figure builds the whole board for comparison.
+// Review, then the board laid out and drawn again (the whole 1,400 × 900 frame). Only that card
+// is rebuilt. Beside it: building the whole board, the update and layout alone, and one frame of
+// the unchanged board.
 //   bench_board_status_change --benchmark_min_time=1
 #include <QApplication>
 #include <QImage>
