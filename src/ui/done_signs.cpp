@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QTextLayout>
 #include <QtMath>
 
 #include "ui/painting.h"
@@ -194,22 +195,86 @@ void StruckTitle::setStruck(bool struck, std::chrono::milliseconds delay) {
     strike_.animateTo(struck ? 1 : 0, struck ? t.delayed(delay) : t);
 }
 
+void StruckTitle::showStruck(bool struck) {
+    struck_ = struck;
+    strike_.set(struck ? 1 : 0);
+}
+
+void StruckTitle::setLineLimit(int lines) {
+    lineLimit_ = std::max(1, lines);
+    linesCache_.clear();
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(lineLimit_ > 1);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+QStringList StruckTitle::linesAt(double width) const {
+    if (lineLimit_ <= 1) return {text_};
+    if (const auto hit = linesCache_.constFind(width); hit != linesCache_.cend()) return *hit;
+    QTextLayout layout(text_, font_.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 == lineLimit_) {
+            lines.append(font_.metrics().elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text_.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (lines.isEmpty()) lines.append(QString());
+    if (linesCache_.size() >= 8) linesCache_.clear();
+    linesCache_.insert(width, lines);
+    return lines;
+}
+
 QSize StruckTitle::sizeHint() const {
-    return QSize(qCeil(textAdvance(font_, text_)), qCeil(QFontMetricsF(font_.font()).height()));
+    const int oneLine = qCeil(QFontMetricsF(font_.font()).height());
+    // A wrapping title asks for the lines it needs at its current width.
+    const int height = lineLimit_ > 1 && width() > 0 ? heightForWidth(width()) : oneLine;
+    return QSize(qCeil(textAdvance(font_, text_)), height);
+}
+
+void StruckTitle::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (lineLimit_ > 1 && height() != heightForWidth(width())) updateGeometry();
+}
+
+int StruckTitle::heightForWidth(int width) const {
+    return qCeil(QFontMetricsF(font_.font()).height() * linesAt(width).size());
 }
 
 void StruckTitle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(font_.font());
+    const QStringList lines = linesAt(width());
+    const double lineHeight = lineLimit_ > 1 ? metrics.height() : height();
     p.setPen(color_.resolve());
-    drawTextInRect(p, QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, font_, text_);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        drawTextInRect(p, QRectF(0, i * lineHeight, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, font_, lines[i]);
     const double shown = std::clamp(strike_.value(), 0.0, 1.0);
     if (shown <= 0) return;
-    const QFontMetricsF metrics(font_.font());
-    const double width = std::min<double>(textAdvance(font_, text_), this->width());
-    const double y = height() / 2.0 + (metrics.ascent() - metrics.descent()) / 2 - metrics.strikeOutPos();
+    // One strike that runs through the lines in reading order.
+    QList<double> widths;
+    double total = 0;
+    for (const QString& line : lines) {
+        widths.append(std::min<double>(textAdvance(font_, line), this->width()));
+        total += widths.last();
+    }
+    double left = total * shown;
     p.setPen(QPen(ShellPalette::orange.resolve(), metrics.lineWidth()));
-    p.drawLine(QPointF(0, y), QPointF(width * shown, y));
+    for (qsizetype i = 0; i < lines.size() && left > 0; ++i) {
+        const double y = i * lineHeight + lineHeight / 2.0 + (metrics.ascent() - metrics.descent()) / 2 - metrics.strikeOutPos();
+        const double run = std::min(left, widths[i]);
+        p.drawLine(QPointF(0, y), QPointF(run, y));
+        left -= run;
+    }
 }
 
 // ---- TaskClearedLabel

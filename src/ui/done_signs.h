@@ -124,18 +124,31 @@ class StruckTitle : public Themed<QWidget> {
 public:
     StruckTitle(const QString& text, const TextStyle& font, const Color& color, QWidget* parent = nullptr);
     void setStruck(bool struck, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // Struck (or not) at once, without the strike drawing itself: a title shown already done.
+    void showStruck(bool struck);
     bool isStruck() const { return struck_; }
     double strikeProgress() const { return strike_.value(); }
+    // Wraps at word breaks up to `lines` lines, the last elided (1, the default, never wraps).
+    void setLineLimit(int lines);
+    int lineLimit() const { return lineLimit_; }
+    // The lines shown at a width (each is the text drawn on one line).
+    QStringList linesAt(double width) const;
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return lineLimit_ > 1; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text_;
     TextStyle font_;
     Color color_;
     bool struck_ = false;
+    int lineLimit_ = 1;
+    // Layouts ask for the same few widths many times: their answers are kept.
+    mutable QHash<double, QStringList> linesCache_;
     AnimatedValue strike_;
 };
 

@@ -49,9 +49,16 @@ ProjectKicker::ProjectKicker(const ProjectLabel& label, double size, Voice voice
     }
 }
 
+void ProjectKicker::setScheme(std::optional<ColorScheme> scheme) {
+    scheme_ = scheme;
+    update();
+}
+
+ColorScheme ProjectKicker::scheme() const { return scheme_.value_or(Theme::currentScheme()); }
+
 Color ProjectKicker::nameColor() const {
     if (voice_ == Voice::ink) return ShellPalette::muted;
-    return tintedLabelColor(label_.hex, Theme::currentScheme()).value_or(ShellPalette::muted);
+    return tintedLabelColor(label_.hex, scheme()).value_or(ShellPalette::muted);
 }
 
 Color ProjectKicker::swatchColor() const {
@@ -74,8 +81,10 @@ void ProjectKicker::paintEvent(QPaintEvent*) {
     const TextStyle font = TextStyle::inter(size_, FontWeight::semibold);
     const double gap = spacingScale * size_;
     const double midY = height() / 2.0;
-    fillRoundedRect(p, QRectF(0, midY - swatchSide / 2, swatchSide, swatchSide), CornerRadii::all(swatchRadius), swatchColor());
-    const QColor tone = nameColor().resolve();
+    p.setPen(Qt::NoPen);
+    p.setBrush(swatchColor().resolve(scheme()));
+    p.drawPath(continuousRoundedRect(QRectF(0, midY - swatchSide / 2, swatchSide, swatchSide), swatchRadius));
+    const QColor tone = nameColor().resolve(scheme());
     double x = swatchSide + gap;
     const double arrow = showsArrow_ ? Symbols::sideFor(arrowScale * size_) : 0;
     const double nameRight = width() - (showsArrow_ ? arrow + gap : 0);

@@ -41,6 +41,9 @@ public:
     Color nameColor() const;
     Color swatchColor() const;
     bool opens() const { return bool(onOpen_); }
+    // Draws in one appearance whatever the app's (a card that always stays light); none follows it.
+    void setScheme(std::optional<ColorScheme> scheme);
+    ColorScheme scheme() const;
 
     QSize sizeHint() const override;
 
@@ -53,6 +56,7 @@ private:
     Voice voice_;
     bool showsArrow_;
     std::function<void()> onOpen_;
+    std::optional<ColorScheme> scheme_;
 };
 
 class SaveStatusView : public Themed<QWidget> {

@@ -82,6 +82,7 @@ constexpr Entry kTable[] = {
     {"arrow.right.to.line", "go-last", Drawn::none},
     {"arrow.triangle.2.circlepath", "emblem-synchronizing", Drawn::none},
     {"arrow.triangle.merge", "go-jump", Drawn::none},
+    {"arrow.triangle.pull", "send-to", Drawn::none},
     {"arrow.turn.down.right", "go-jump", Drawn::none},
     {"arrow.up", nullptr, Drawn::arrowUp},
     {"arrow.up.circle.fill", "go-up", Drawn::none},
@@ -204,6 +205,7 @@ constexpr Entry kTable[] = {
     {"sidebar.leading", "sidebar-show", Drawn::none},
     {"sidebar.left", "sidebar-show", Drawn::none},
     {"signpost.right", "go-jump", Drawn::none},
+    {"slash.circle", "action-unavailable", Drawn::none},
     {"slider.horizontal.3", "preferences-system", Drawn::none},
     {"smallcircle.filled.circle", nullptr, Drawn::dotInCircle},
     {"snowflake", "weather-snow", Drawn::none},
@@ -239,6 +241,7 @@ constexpr Entry kTable[] = {
     {"xmark", nullptr, Drawn::xmark},
     {"xmark.circle", nullptr, Drawn::xmarkCircle},
     {"xmark.circle.fill", nullptr, Drawn::xmarkCircleFill},
+    {"xmark.octagon.fill", "dialog-error", Drawn::none},
 };
 
 const QHash<QString, const Entry*>& table() {

@@ -1,0 +1,120 @@
+// A status board of 400 tasks (100 per column) at 1,400 × 900: one card dragged from To do to
+// Review, then the board laid out and drawn again (the whole 1,400 × 900 frame). Only that card
+// is rebuilt. Beside it: building the whole board, the update and layout alone, and one frame of
+// the unchanged board.
+//   bench_board_status_change --benchmark_min_time=1
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include "backend/backend_test_support.h"
+#include "platform/app_fonts.h"
+#include "repositories/repositories.h"
+#include "tasks/status_board.h"
+#include "tasks/task_status_menu.h"
+#include "ui/theme.h"
+
+using namespace velmora;
+
+namespace {
+
+QList<TaskItem> boardTasks() {
+    QList<TaskItem> tasks;
+    for (int i = 0; i < 400; ++i) {
+        TaskItem t;
+        t.id = QUuid::createUuid();
+        t.title = QStringLiteral("Task number %1 with a title long enough to wrap once").arg(i);
+        t.status = taskStatusOrder[size_t(i % 4)];
+        t.priority = TaskPriority(i % 3);
+        if (i % 5 == 0) t.deadline = QDateTime(QDate(2030, 3, 1 + i % 28), QTime(9, 0), Qt::UTC);
+        tasks.append(t);
+    }
+    return tasks;
+}
+
+// The board on screen (offscreen platform), as the app shows it.
+void showBoard(StatusBoard& board) {
+    board.resize(1400, 900);
+    board.show();
+    QApplication::processEvents();
+}
+
+void frame(StatusBoard& board, QImage& image) {
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QPainter p(&image);
+    board.render(&p);
+}
+
+void BM_BuildWholeBoard(benchmark::State& state) {
+    const QList<TaskStatusGroup> groups = groupByStatus(boardTasks());
+    QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        StatusBoard board;
+        board.setGroups(groups);
+        showBoard(board);
+        frame(board, image);
+    }
+}
+BENCHMARK(BM_BuildWholeBoard)->Unit(benchmark::kMillisecond);
+
+void BM_OneStatusChange(benchmark::State& state) {
+    QList<TaskItem> tasks = boardTasks();
+    StatusBoard board;
+    board.setGroups(groupByStatus(tasks));
+    showBoard(board);
+    QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    frame(board, image);
+    bool there = false;
+    for (auto _ : state) {
+        tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
+        there = !there;
+        board.setGroups(groupByStatus(tasks));
+        frame(board, image);
+    }
+}
+BENCHMARK(BM_OneStatusChange)->Unit(benchmark::kMillisecond);
+
+// The same change without drawing: what the update and the layout cost on their own.
+void BM_OneStatusChangeLayoutOnly(benchmark::State& state) {
+    QList<TaskItem> tasks = boardTasks();
+    StatusBoard board;
+    board.setGroups(groupByStatus(tasks));
+    showBoard(board);
+    bool there = false;
+    for (auto _ : state) {
+        tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
+        there = !there;
+        board.setGroups(groupByStatus(tasks));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
+BENCHMARK(BM_OneStatusChangeLayoutOnly)->Unit(benchmark::kMillisecond);
+
+// Drawing the board once, unchanged.
+void BM_DrawOnly(benchmark::State& state) {
+    StatusBoard board;
+    board.setGroups(groupByStatus(boardTasks()));
+    showBoard(board);
+    QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    frame(board, image);
+    for (auto _ : state) frame(board, image);
+}
+BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installAppFont();
+    Theme::shared();
+    // The marks' reads go nowhere: the board is never shown, so it asks for none.
+    test::RecordingClient recording;
+    Repositories::setCurrent(Repositories::on(recording.client));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Repositories::resetCurrent();
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "tasks/dependency_marks_loader.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include "foundation/notification_center.h"
+#include "foundation/shared_enums.h"
+#include "repositories/repositories.h"
+#include "repositories/task_detail_repository.h"
+
+namespace velmora {
+
+DependencyMarksLoader::DependencyMarksLoader(std::function<void(Marks)> setMarks, QObject* parent,
+                                             std::shared_ptr<TaskDetailRepositoring> repository)
+    : QObject(parent),
+      setMarks_(std::move(setMarks)),
+      repository_(repository ? std::move(repository) : Repositories::current().taskDetail) {
+    NotificationCenter::defaultCenter().observe(notifications::velmoraLinksChanged, this, [this](const Notification&) {
+        ++linksRev_;
+        restart();
+    });
+}
+
+QString DependencyMarksLoader::loadKey(const QList<TaskItem>& tasks, int linksRev) {
+    QString key;
+    key.reserve(tasks.size() * 44 + 8);
+    for (const TaskItem& task : tasks) {
+        key += task.id.toString(QUuid::WithoutBraces).toUpper();
+        key += rawValue(task.status);
+    }
+    key += u'#';
+    key += QString::number(linksRev);
+    return key;
+}
+
+void DependencyMarksLoader::setTasks(const QList<TaskItem>& tasks) {
+    tasks_ = tasks;
+    restart();
+}
+
+void DependencyMarksLoader::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    if (active_)
+        restart();
+    else
+        keyed_.cancel();
+}
+
+void DependencyMarksLoader::restart() {
+    if (!active_) return;
+    QList<TaskItem> tasks = tasks_;
+    keyed_.start(currentKey(), [this, tasks = std::move(tasks)](CancellationToken token) { return load(tasks, token); });
+}
+
+QCoro::Task<void> DependencyMarksLoader::load(QList<TaskItem> tasks, CancellationToken token) {
+    QList<QUuid> ids;
+    ids.reserve(tasks.size());
+    for (const TaskItem& task : tasks) ids.append(task.id);
+    if (ids.isEmpty()) {
+        setMarks_({});
+        co_return;
+    }
+    QPointer<DependencyMarksLoader> self(this);
+    auto repository = repository_;
+    QList<TaskDependency> rows;
+    try {
+        rows = co_await repository->fetchDependencyLinks(ids);
+    } catch (...) {
+        co_return;  // the marks on screen stay; the next key change tries again
+    }
+    if (!self || token.isCancelled()) co_return;
+    // The links come in chunks of ids: a link between two chunks comes back once per chunk.
+    QList<TaskDependency> unique;
+    unique.reserve(rows.size());
+    QSet<QUuid> seen;
+    for (TaskDependency& row : rows)
+        if (!seen.contains(row.id)) {
+            seen.insert(row.id);
+            unique.append(std::move(row));
+        }
+    QList<std::pair<QUuid, TaskStatus>> pairs;
+    pairs.reserve(tasks.size());
+    for (const TaskItem& task : tasks) pairs.append({task.id, task.status});
+    setMarks_(DependencyMarks::compute(pairs, unique));
+}
+
+void openProject(const QUuid& projectId) {
+    NotificationCenter::defaultCenter().post(notifications::velmoraOpenProject, QVariant::fromValue(projectId));
+}
+
+}  // namespace velmora
