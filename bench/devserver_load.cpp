@@ -54,6 +54,11 @@ void BM_Mix(benchmark::State& state) {
         state.counters["p50_ms"] = stats.percentile(50);
         state.counters["p99_ms"] = stats.percentile(99);
         state.counters["failed"] = double(stats.failures);
+        for (int step = 0; step < MixStats::kSteps; ++step) {
+            const std::string name = MixStats::kStepNames[step];
+            state.counters[name + "_p50"] = stats.percentile(50, step);
+            state.counters[name + "_p99"] = stats.percentile(99, step);
+        }
         for (const QString& sample : stats.failureSamples) std::fprintf(stderr, "failure: %s\n", qPrintable(sample));
     }
 }
