@@ -7,6 +7,7 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -49,6 +50,16 @@ std::optional<int> compareValue(const QJsonValue& value, const QString& filterTe
     const double x = text.toDouble(&okA), y = filterText.toDouble(&okB);
     if (value.isDouble() && okA && okB) return x == y ? 0 : (x < y ? -1 : 1);
     return text.compare(filterText);
+}
+
+// The caller's id as the row rules read it (auth.uid()): the subject of a signed-in role's
+// claims when it is a UUID written plainly; empty otherwise.
+QString callerId(const RequestRole& role) {
+    static const QRegularExpression uuid(u"^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\z"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (role.role != u"authenticated"_s) return {};
+    const QJsonValue sub = role.claims.value(u"sub"_s);
+    return sub.isString() && uuid.match(sub.toString()).hasMatch() ? sub.toString() : QString();
 }
 
 // The signed-in user a role stands for (the token's subject); empty for the anonymous key and
@@ -137,6 +148,7 @@ struct RealtimeService::Channel {
     QString presenceKey;
     bool presenceEnabled = false;             // the join asked for presence, or it tracked since
     std::optional<QJsonObject> presenceMeta;  // with its phx_ref once tracked
+    Envelope changeEnvelope;                  // around each row change sent on the channel
 };
 
 struct RealtimeService::Connection {
@@ -172,6 +184,7 @@ struct RealtimeService::PendingJoin {
 // One captured change as it goes out.
 struct RealtimeService::Change {
     QString type, schema, table;
+    QString audience;  // the function that decides its table's rows for all signed-in callers at once
     QJsonObject record, oldRecord;
     QByteArray data;  // the "data" object, JSON text
 };
@@ -181,7 +194,7 @@ struct RealtimeService::Delivery {
     quint64 connectionId = 0;
     QString topic;
     QJsonValue joinRef;
-    QJsonArray ids;
+    QByteArray ids;     // the matching bindings' ids, as a JSON array
     int identity = -1;  // -1: no check (the service role)
 };
 
@@ -210,6 +223,13 @@ void RealtimeService::attach(Server& server) {
     listener_->open(context_.database.conninfo());
     // Changes captured while no server was listening have no subscribers left to receive them.
     listener_->exec(u"delete from realtime.changes"_s);
+    const SqlResult stale = listener_->exec(
+        u"select table_name from realtime.audiences where realtime.current_audience(to_regclass(table_name)) is null"_s);
+    for (int i = 0; i < stale.rowCount(); ++i)
+        std::fprintf(stderr,
+                     "realtime: the audience of %s no longer matches that table's rules; its subscribers are checked "
+                     "one by one until it is brought up to date\n",
+                     qPrintable(stale.text(i, 0)));
     lane_ = std::make_unique<DatabasePool>(context_.database.conninfo(), kLaneConnections);
     lane_->start();
     listener_->listen(kChangesChannel, [this](const QString& payload) { onChangeNotified(payload); });
@@ -305,23 +325,31 @@ void RealtimeService::send(Connection& connection, const QString& topic, const Q
     sendText(connection, topic, event, text, ref, joinRef);
 }
 
+RealtimeService::Envelope RealtimeService::envelope(const Connection& connection, const QString& topic,
+                                                   const QString& event, const QJsonValue& ref,
+                                                   const QJsonValue& joinRef) {
+    // Written with a null payload, which is then cut out: a change goes out to many sockets, but
+    // is encoded once.
+    if (connection.arrays) {
+        QByteArray text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, QJsonValue()}).toJson(QJsonDocument::Compact);
+        text.chop(int(qstrlen("null]")));
+        return {text, "]"};
+    }
+    QJsonObject message{{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, QJsonValue()}, {u"ref"_s, ref}};
+    if (!joinRef.isNull() && !joinRef.isUndefined()) message.insert(u"join_ref"_s, joinRef);
+    const QByteArray text = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    const qsizetype at = text.indexOf("\"payload\":null") + qsizetype(qstrlen("\"payload\":"));
+    return {text.left(at), text.mid(at + qsizetype(qstrlen("null")))};
+}
+
 void RealtimeService::sendText(Connection& connection, const QString& topic, const QString& event,
                                const QByteArray& payload, const QJsonValue& ref, const QJsonValue& joinRef) {
+    const Envelope around = envelope(connection, topic, event, ref, joinRef);
+    sendMessage(connection, around.before + payload + around.after);
+}
+
+void RealtimeService::sendMessage(Connection& connection, const QByteArray& text) {
     if (connection.overflowed) return;
-    // The envelope is written with a null payload, which the payload's text then replaces: a
-    // change goes out to many sockets, but is encoded once.
-    QByteArray text;
-    if (connection.arrays) {
-        text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, QJsonValue()}).toJson(QJsonDocument::Compact);
-        text.chop(int(qstrlen("null]")));
-        text += payload + ']';
-    } else {
-        QJsonObject message{{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, QJsonValue()}, {u"ref"_s, ref}};
-        if (!joinRef.isNull() && !joinRef.isUndefined()) message.insert(u"join_ref"_s, joinRef);
-        text = QJsonDocument(message).toJson(QJsonDocument::Compact);
-        const qsizetype at = text.indexOf("\"payload\":null");
-        text.replace(at + qsizetype(qstrlen("\"payload\":")), qsizetype(qstrlen("null")), payload);
-    }
     const qint64 sent = connection.socket->sendTextMessage(QString::fromUtf8(text));
     // What goes on the wire: the payload and its frame header.
     connection.queuedBytes += sent + (sent < 126 ? 2 : sent < 65536 ? 4 : 10);
@@ -566,6 +594,7 @@ void RealtimeService::finishJoin(const std::shared_ptr<PendingJoin>& pending) {
             untrack(connection, existing->second);
             connection.channels.erase(existing);
         }
+        channel.changeEnvelope = envelope(connection, topic, u"postgres_changes"_s, QJsonValue(), joinRef);
         connection.channels.emplace(topic, std::move(channel));
         reply(connection, topic, ref, joinRef, u"ok"_s, {{u"postgres_changes"_s, answered}});
         if (presenceEnabled)
@@ -700,7 +729,8 @@ RealtimeService::TableFacts RealtimeService::tableFacts(Database& db, const QStr
     const QString key = schema + u'.' + table;
     if (auto it = tableCache_.constFind(key); it != tableCache_.constEnd()) return *it;
     const SqlResult r = db.exec(uR"(
-select a.attname, t.typname, coalesce(a.attnum = any (i.indkey), false), c.relrowsecurity
+select a.attname, t.typname, coalesce(a.attnum = any (i.indkey), false), c.relrowsecurity,
+       realtime.current_audience(c.oid)
 from pg_class c
 join pg_attribute a on a.attrelid = c.oid
 join pg_type t on t.oid = a.atttypid
@@ -713,6 +743,9 @@ order by a.attnum)"_s,
         facts.columns.append(QJsonObject{{u"name"_s, r.text(i, 0)}, {u"type"_s, r.text(i, 1)}});
         if (r.text(i, 2) == u"t"_s) facts.primaryKey.append(r.text(i, 0));
         facts.rowSecurity = r.text(i, 3) == u"t"_s;
+        // A function name from our own catalog, spliced into a call: only a plain one is used.
+        static const QRegularExpression plain(u"^[a-z_][a-z0-9_]*\\.[a-z_][a-z0-9_]*\\z"_s);
+        if (plain.match(r.text(i, 4)).hasMatch()) facts.audience = r.text(i, 4);
     }
     return *tableCache_.insert(key, facts);
 }
@@ -771,6 +804,7 @@ order by u.position)"_s,
         change.record = jsonObjectFrom(r.value(i, 3));
         change.oldRecord = jsonObjectFrom(r.value(i, 4));
         const TableFacts facts = tableFacts(db, change.schema, change.table);
+        change.audience = facts.audience;
         QJsonObject data{{u"schema"_s, change.schema},
                          {u"table"_s, change.table},
                          {u"commit_timestamp"_s, r.text(i, 5)},
@@ -806,11 +840,12 @@ void RealtimeService::authorizeBatch(const std::shared_ptr<Batch>& batch) {
         for (const auto& connection : connections_) {
             if (connection->overflowed) continue;
             for (const auto& [topic, channel] : connection->channels) {
-                QJsonArray ids;
+                QByteArray ids;
                 for (const ChangeBinding& binding : channel.bindings)
                     if (binding.matches(change.type, change.schema, change.table, filtered))
-                        ids.append(double(binding.id));
+                        ids += (ids.isEmpty() ? '[' : ',') + QByteArray::number(binding.id);
                 if (ids.isEmpty()) continue;
+                ids += ']';
                 const QJsonValue exp = channel.role.claims.value(u"exp"_s);
                 if (exp.isDouble() && qint64(exp.toDouble()) <= now) {
                     expired.emplace_back(connection.get(), topic);
@@ -839,45 +874,93 @@ void RealtimeService::authorizeBatch(const std::shared_ptr<Batch>& batch) {
         deliverBatch(batch);
         return;
     }
-    QJsonArray changes;
-    for (const Change& change : batch->changes)
-        changes.append(QJsonObject{{u"type"_s, change.type},
-                                   {u"schema"_s, change.schema},
-                                   {u"table"_s, change.table},
-                                   {u"record"_s, change.record},
-                                   {u"old_record"_s, change.oldRecord}});
-    const QByteArray changesText = QJsonDocument(changes).toJson(QJsonDocument::Compact);
-    // Each caller identity costs its own lookups under its own policies: the identities are
-    // shared out among the lane's connections, and the batch goes out once all have answered.
+    // Signed-in callers of a table with an audience are decided for all of them in one
+    // statement; everything else caller by caller (deleted rows, again, all at once).
     const int identities = int(batch->identities.size());
-    const int parts = std::clamp(identities / kIdentitiesPerCheck, 1, lane_->size());
-    const int perPart = (identities + parts - 1) / parts;
-    auto remaining = std::make_shared<std::atomic<int>>((identities + perPart - 1) / perPart);
+    QJsonArray callers;
+    for (int i = 0; i < identities; ++i)
+        if (const QString uid = callerId(batch->identities[i]); !uid.isEmpty())
+            callers.append(QJsonObject{{u"i"_s, i}, {u"uid"_s, uid}});
+    const bool allSignedIn = callers.size() == identities;
+    QSet<QString> audiences;
+    QJsonArray changes, rest;
+    bool lookups = false, deletes = false;
+    for (const Change& change : batch->changes) {
+        const QJsonObject entry{{u"type"_s, change.type},
+                                {u"schema"_s, change.schema},
+                                {u"table"_s, change.table},
+                                {u"record"_s, change.record},
+                                {u"old_record"_s, change.oldRecord}};
+        changes.append(entry);
+        const bool deleted = change.type == u"DELETE"_s;
+        if (!deleted && !change.audience.isEmpty() && !callers.isEmpty()) audiences.insert(change.audience);
+        deletes = deletes || deleted;
+        // What an audience decides for everyone is left out of the rest, keeping its place.
+        if (!deleted && !change.audience.isEmpty() && allSignedIn) {
+            rest.append(QJsonObject{{u"type"_s, u"DECIDED"_s}});
+        } else {
+            rest.append(entry);
+            lookups = lookups || !deleted;
+        }
+    }
+    const QByteArray changesText = QJsonDocument(changes).toJson(QJsonDocument::Compact);
+    const QByteArray restText = QJsonDocument(rest).toJson(QJsonDocument::Compact);
+    // Looked up caller by caller, the identities are shared out among the lane's connections.
+    const int parts = !lookups && !deletes ? 0
+                      : lookups            ? std::clamp(identities / kIdentitiesPerCheck, 1, lane_->size())
+                                           : 1;
+    const int perPart = parts > 0 ? (identities + parts - 1) / parts : identities;
+    const int jobs = (audiences.isEmpty() ? 0 : 1) + (parts > 0 ? (identities + perPart - 1) / perPart : 0);
+    if (jobs == 0) {
+        deliverBatch(batch);
+        return;
+    }
+    // The batch goes out once every job has answered.
+    auto remaining = std::make_shared<std::atomic<int>>(jobs);
     const qint64 count = qint64(batch->changes.size());
-    const auto partDone = [this, batch, remaining] {
+    const auto jobDone = [this, batch, remaining] {
         if (--*remaining == 0)
             QMetaObject::invokeMethod(this, [this, batch] { deliverBatch(batch); }, Qt::QueuedConnection);
     };
-    for (int first = 0; first < identities; first += perPart) {
+    const auto answer = [batch, count](const SqlResult& r, int firstIdentity) {
+        std::lock_guard lock(batch->mutex);
+        for (int i = 0; i < r.rowCount(); ++i)
+            batch->visible.insert((firstIdentity + r.text(i, 0).toLongLong()) * count + r.text(i, 1).toLongLong());
+    };
+    if (!audiences.isEmpty()) {
+        lane_->post(
+            [answer, jobDone, changesText, audiences, callersText = QJsonDocument(callers).toJson(QJsonDocument::Compact)] {
+                for (const QString& audience : audiences) {
+                    try {
+                        answer(DatabasePool::current().exec(u"select identity, change from %1($1::jsonb, $2::jsonb)"_s.arg(audience),
+                                                            {changesText, callersText}),
+                               0);
+                    } catch (const SqlError& e) {
+                        // Nobody but the service role reads a change whose check failed.
+                        std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
+                    }
+                }
+                jobDone();
+            },
+            jobDone);
+    }
+    for (int first = 0; parts > 0 && first < identities; first += perPart) {
         QJsonArray part;
         for (int i = first; i < std::min(identities, first + perPart); ++i)
             part.append(QJsonObject{{u"role"_s, batch->identities[i].role}, {u"claims"_s, batch->identities[i].claims}});
         lane_->post(
-            [batch, partDone, count, first, changesText, part = QJsonDocument(part).toJson(QJsonDocument::Compact)] {
+            [answer, jobDone, first, restText, part = QJsonDocument(part).toJson(QJsonDocument::Compact)] {
                 try {
-                    const SqlResult r = DatabasePool::current().exec(
-                        u"select identity, change from realtime.visible_changes($1::jsonb, $2::jsonb)"_s,
-                        {changesText, part});
-                    std::lock_guard lock(batch->mutex);
-                    for (int i = 0; i < r.rowCount(); ++i)
-                        batch->visible.insert((first + r.text(i, 0).toLongLong()) * count + r.text(i, 1).toLongLong());
+                    answer(DatabasePool::current().exec(
+                               u"select identity, change from realtime.visible_changes($1::jsonb, $2::jsonb)"_s,
+                               {restText, part}),
+                           first);
                 } catch (const SqlError& e) {
-                    // Nobody but the service role reads a change whose check failed.
                     std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
                 }
-                partDone();
+                jobDone();
             },
-            partDone);
+            jobDone);
     }
 }
 
@@ -890,6 +973,7 @@ void RealtimeService::deliverBatch(const std::shared_ptr<Batch>& batch) {
     batchRunning_ = false;
     startBatch();
     const qint64 count = qint64(batch->changes.size());
+    std::vector<Connection*> written;
     for (size_t c = 0; c < batch->changes.size(); ++c) {
         const QByteArray& data = batch->changes[c].data;
         for (const Delivery& delivery : batch->deliveries[c]) {
@@ -899,11 +983,16 @@ void RealtimeService::deliverBatch(const std::shared_ptr<Batch>& batch) {
             // The channel may have left, or been joined anew, since the change was matched.
             auto it = connection->channels.find(delivery.topic);
             if (it == connection->channels.end() || it->second.joinRef != delivery.joinRef) continue;
-            const QByteArray ids = QJsonDocument(delivery.ids).toJson(QJsonDocument::Compact);
-            sendText(*connection, delivery.topic, u"postgres_changes"_s, "{\"data\":" + data + ",\"ids\":" + ids + '}',
-                     QJsonValue(), delivery.joinRef);
+            const Envelope& around = it->second.changeEnvelope;
+            sendMessage(*connection, around.before + "{\"data\":" + data + ",\"ids\":" + delivery.ids + '}' + around.after);
+            if (written.empty() || written.back() != connection) written.push_back(connection);
         }
     }
+    // Out now, each socket's share in one write, rather than on the loop's next turns.
+    std::sort(written.begin(), written.end());
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    for (Connection* connection : written)
+        if (!connection->overflowed) connection->socket->flush();
 }
 
 void RealtimeService::endBatch() {

@@ -113,6 +113,7 @@ private:
         QJsonArray columns;
         QStringList primaryKey;
         bool rowSecurity = false;
+        QString audience;  // decides for all signed-in callers at once (see realtime.audiences)
     };
 
     void onChangeNotified(const QString& payload);
@@ -131,6 +132,14 @@ private:
     void closeBehind(Connection& connection);
     void sendText(Connection& connection, const QString& topic, const QString& event, const QByteArray& payload,
                   const QJsonValue& ref, const QJsonValue& joinRef);
+    // A message's text before and after its payload.
+    struct Envelope {
+        QByteArray before, after;
+    };
+    static Envelope envelope(const Connection& connection, const QString& topic, const QString& event,
+                             const QJsonValue& ref, const QJsonValue& joinRef);
+    // Sends a whole message, unless the socket fell too far behind.
+    void sendMessage(Connection& connection, const QByteArray& text);
     void reply(Connection& connection, const QString& topic, const QString& ref, const QJsonValue& joinRef,
                const QString& status, const QJsonObject& response);
 
