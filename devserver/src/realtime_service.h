@@ -7,8 +7,9 @@
 // Sockets, channels and presence live on the event loop. Database work never runs there: joins
 // check access on a worker of the request pool (a socket's later messages wait for its join),
 // and captured changes go through a lane of their own, one batch at a time and in commit order:
-// fetch, match against the bindings, one access check per batch for every caller identity, send.
-// Each socket has a bounded send queue; one that falls too far behind is closed.
+// fetch, match against the bindings, decide who may see what (one statement for all signed-in
+// callers where the table has an audience, else caller by caller), send. Each socket has a
+// bounded send queue; one that falls too far behind is closed.
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -72,7 +73,8 @@ public:
     static constexpr qint64 kMaxQueuedBytesHard = 4 * kMaxQueuedBytes;
     // Connections of the change lane, which share out a batch's access checks.
     static constexpr int kLaneConnections = 8;
-    // Caller identities one connection checks at least, before the lane shares them out.
+    // Caller identities one connection checks at least (one by one, under each one's role),
+    // before the lane shares them out.
     static constexpr int kIdentitiesPerCheck = 8;
     // Messages a socket may send while its join is being checked.
     static constexpr int kMaxPendingMessages = 256;
