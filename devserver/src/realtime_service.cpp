@@ -189,22 +189,46 @@ struct RealtimeService::Change {
     QByteArray data;  // the "data" object, JSON text
 };
 
-// One channel a change goes to, if its caller identity may read the row.
+// A channel with change bindings as a batch sees it, copied from the event loop when the batch
+// starts.
+struct RealtimeService::Subscriber {
+    quint64 connectionId = 0;
+    QString topic;
+    QJsonValue joinRef;
+    QList<ChangeBinding> bindings;
+    RequestRole role;
+    Envelope envelope;  // around each row change sent on the channel
+};
+
+// One message of a batch, ready to go to a channel.
 struct RealtimeService::Delivery {
     quint64 connectionId = 0;
     QString topic;
     QJsonValue joinRef;
-    QByteArray ids;     // the matching bindings' ids, as a JSON array
-    int identity = -1;  // -1: no check (the service role)
+    QString message;
 };
 
 struct RealtimeService::Batch {
+    quint64 sequence = 0;
+    QList<qint64> ids;
+    qint64 now = 0;  // seconds, server clock: tokens that expired by then see nothing
+    std::vector<Subscriber> subscribers;
     std::vector<Change> changes;
-    std::vector<std::vector<Delivery>> deliveries;  // per change
+    // Per change: the subscribers it goes to, with the caller identity to check (-1: none, the
+    // service role) and the matching bindings' ids as a JSON array.
+    struct Match {
+        int subscriber = 0;
+        int identity = -1;
+        QByteArray bindingIds;
+    };
+    std::vector<std::vector<Match>> matches;
     QList<RequestRole> identities;
-    std::mutex mutex;      // guards visible while the lane's connections answer
-    QSet<qint64> visible;  // identity * changes + change
+    std::vector<int> expired;  // subscribers whose token had expired
+    std::mutex mutex;          // guards visible while the lane's connections answer
+    QSet<qint64> visible;      // identity * changes + change
+    std::vector<Delivery> deliveries;  // change by change, in commit order
     bool failed = false;
+    bool answered = false;  // event loop only
 };
 
 RealtimeService::RealtimeService(ServerContext& context, QObject* parent) : QObject(parent), context_(context) {}
@@ -281,6 +305,7 @@ void RealtimeService::accept(QWebSocket* socket, const HttpRequest& upgrade) {
     connection->role = std::get<RequestRole>(role);
     connection->lastSeen = context_.jwt.now();
     Connection* raw = connection.get();
+    connectionsById_.insert(raw->id, raw);
     connections_.push_back(std::move(connection));
     connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString& text) { onText(*raw, text); });
     connect(socket, &QWebSocket::disconnected, this, [this, raw] { onClosed(raw); });
@@ -289,9 +314,7 @@ void RealtimeService::accept(QWebSocket* socket, const HttpRequest& upgrade) {
 }
 
 RealtimeService::Connection* RealtimeService::findConnection(quint64 id) const {
-    for (const auto& connection : connections_)
-        if (connection->id == id) return connection.get();
-    return nullptr;
+    return connectionsById_.value(id);
 }
 
 void RealtimeService::closeAll() {
@@ -307,6 +330,7 @@ void RealtimeService::onClosed(Connection* connection) {
     if (it == connections_.end()) return;
     std::unique_ptr<Connection> owned = std::move(*it);
     connections_.erase(it);
+    connectionsById_.remove(owned->id);
     owned->socket->disconnect(this);
     owned->socket->deleteLater();
     // Everyone else on the topics this socket was in sees its presences leave.
@@ -349,8 +373,12 @@ void RealtimeService::sendText(Connection& connection, const QString& topic, con
 }
 
 void RealtimeService::sendMessage(Connection& connection, const QByteArray& text) {
+    sendMessage(connection, QString::fromUtf8(text));
+}
+
+void RealtimeService::sendMessage(Connection& connection, const QString& text) {
     if (connection.overflowed) return;
-    const qint64 sent = connection.socket->sendTextMessage(QString::fromUtf8(text));
+    const qint64 sent = connection.socket->sendTextMessage(text);
     // What goes on the wire: the payload and its frame header.
     connection.queuedBytes += sent + (sent < 126 ? 2 : sent < 65536 ? 4 : 10);
     if (connection.queuedBytes > kMaxQueuedBytesHard) closeBehind(connection);
@@ -760,27 +788,37 @@ void RealtimeService::onChangeNotified(const QString& payload) {
 }
 
 void RealtimeService::startBatch() {
-    if (batchRunning_ || pendingChanges_.isEmpty() || !lane_) return;
-    batchRunning_ = true;
-    const QList<qint64> ids = std::exchange(pendingChanges_, {});
+    if (pendingChanges_.isEmpty() || !lane_ || int(batches_.size()) >= kBatchesInFlight) return;
     auto batch = std::make_shared<Batch>();
-    const auto next = [this, batch] {
-        QMetaObject::invokeMethod(this, [this, batch] { authorizeBatch(batch); }, Qt::QueuedConnection);
+    batch->ids = std::exchange(pendingChanges_, {});
+    batch->now = context_.jwt.now();
+    for (const auto& connection : connections_) {
+        if (connection->overflowed) continue;
+        for (const auto& [topic, channel] : connection->channels)
+            if (!channel.bindings.isEmpty())
+                batch->subscribers.push_back(
+                    {connection->id, topic, channel.joinRef, channel.bindings, channel.role, channel.changeEnvelope});
+    }
+    batches_.push_back(batch);
+    const auto answered = [this, batch] {
+        QMetaObject::invokeMethod(this, [this, batch] { onBatchAnswered(batch); }, Qt::QueuedConnection);
     };
-    lane_->post(
-        [this, ids, batch, next] {
-            try {
-                batch->changes = fetchChanges(ids);
-            } catch (const SqlError& e) {
-                std::fprintf(stderr, "realtime: changes could not be read: %s\n", qPrintable(e.message));
-                batch->failed = true;
-            }
-            next();
-        },
-        [batch, next] {
-            batch->failed = true;
-            next();
-        });
+    lane_->post([this, batch] { workBatch(batch); },
+                [batch, answered] {
+                    batch->failed = true;
+                    answered();
+                });
+}
+
+void RealtimeService::workBatch(const std::shared_ptr<Batch>& batch) {
+    try {
+        batch->changes = fetchChanges(batch->ids);
+    } catch (const SqlError& e) {
+        std::fprintf(stderr, "realtime: changes could not be read: %s\n", qPrintable(e.message));
+        batch->failed = true;
+    }
+    if (!batch->failed) matchBatch(*batch);
+    checkBatch(batch);
 }
 
 std::vector<RealtimeService::Change> RealtimeService::fetchChanges(const QList<qint64>& ids) {
@@ -824,54 +862,54 @@ order by u.position)"_s,
     return out;
 }
 
-void RealtimeService::authorizeBatch(const std::shared_ptr<Batch>& batch) {
-    if (batch->failed) {
-        endBatch();
-        return;
-    }
-    const qint64 now = context_.jwt.now();
+void RealtimeService::matchBatch(Batch& batch) {
     QHash<QString, int> identityIndex;
-    batch->deliveries.resize(batch->changes.size());
-    for (size_t c = 0; c < batch->changes.size(); ++c) {
-        const Change& change = batch->changes[c];
+    // Per subscriber: -2 not yet known, -1 expired or the service role, else its identity.
+    std::vector<int> identityOf(batch.subscribers.size(), -2);
+    std::vector<bool> expired(batch.subscribers.size(), false);
+    batch.matches.resize(batch.changes.size());
+    for (size_t c = 0; c < batch.changes.size(); ++c) {
+        const Change& change = batch.changes[c];
         const QJsonObject& filtered = change.type == u"DELETE"_s ? change.oldRecord : change.record;
-        // Closing an expired channel changes the map being walked: collect first.
-        std::vector<std::pair<Connection*, QString>> expired;
-        for (const auto& connection : connections_) {
-            if (connection->overflowed) continue;
-            for (const auto& [topic, channel] : connection->channels) {
-                QByteArray ids;
-                for (const ChangeBinding& binding : channel.bindings)
-                    if (binding.matches(change.type, change.schema, change.table, filtered))
-                        ids += (ids.isEmpty() ? '[' : ',') + QByteArray::number(binding.id);
-                if (ids.isEmpty()) continue;
-                ids += ']';
-                const QJsonValue exp = channel.role.claims.value(u"exp"_s);
-                if (exp.isDouble() && qint64(exp.toDouble()) <= now) {
-                    expired.emplace_back(connection.get(), topic);
-                    continue;
-                }
-                Delivery delivery{connection->id, topic, channel.joinRef, ids, -1};
-                if (channel.role.role != u"service_role"_s) {
+        for (size_t s = 0; s < batch.subscribers.size(); ++s) {
+            const Subscriber& subscriber = batch.subscribers[s];
+            QByteArray ids;
+            for (const ChangeBinding& binding : subscriber.bindings)
+                if (binding.matches(change.type, change.schema, change.table, filtered))
+                    ids += (ids.isEmpty() ? '[' : ',') + QByteArray::number(binding.id);
+            if (ids.isEmpty()) continue;
+            ids += ']';
+            if (identityOf[s] == -2) {
+                identityOf[s] = -1;
+                const QJsonValue exp = subscriber.role.claims.value(u"exp"_s);
+                if (exp.isDouble() && qint64(exp.toDouble()) <= batch.now) {
+                    expired[s] = true;
+                    batch.expired.push_back(int(s));
+                } else if (subscriber.role.role != u"service_role"_s) {
                     // One access check per caller identity and change.
-                    const QString identity = channel.role.role + u'|' + channel.role.claims.value(u"sub"_s).toString();
+                    const QString identity = subscriber.role.role + u'|' + subscriber.role.claims.value(u"sub"_s).toString();
                     auto it = identityIndex.find(identity);
                     if (it == identityIndex.end()) {
-                        it = identityIndex.insert(identity, int(batch->identities.size()));
-                        batch->identities.append(channel.role);
+                        it = identityIndex.insert(identity, int(batch.identities.size()));
+                        batch.identities.append(subscriber.role);
                     }
-                    delivery.identity = *it;
+                    identityOf[s] = *it;
                 }
-                batch->deliveries[c].push_back(std::move(delivery));
             }
-        }
-        for (const auto& [connection, topic] : expired) {
-            auto it = connection->channels.find(topic);
-            if (it != connection->channels.end()) closeChannel(*connection, it->second, u"Token has expired"_s);
+            if (expired[s]) continue;
+            batch.matches[c].push_back({int(s), identityOf[s], ids});
         }
     }
-    if (batch->identities.isEmpty()) {
-        deliverBatch(batch);
+}
+
+void RealtimeService::checkBatch(const std::shared_ptr<Batch>& batch) {
+    // The batch is answered once every check has: its messages are written here, on the lane.
+    const auto answered = [this, batch] {
+        if (!batch->failed) composeBatch(*batch);
+        QMetaObject::invokeMethod(this, [this, batch] { onBatchAnswered(batch); }, Qt::QueuedConnection);
+    };
+    if (batch->failed || batch->identities.isEmpty()) {
+        answered();
         return;
     }
     // Signed-in callers of a table with an audience are decided for all of them in one
@@ -903,101 +941,130 @@ void RealtimeService::authorizeBatch(const std::shared_ptr<Batch>& batch) {
             lookups = lookups || !deleted;
         }
     }
-    const QByteArray changesText = QJsonDocument(changes).toJson(QJsonDocument::Compact);
-    const QByteArray restText = QJsonDocument(rest).toJson(QJsonDocument::Compact);
-    // Looked up caller by caller, the identities are shared out among the lane's connections.
-    const int parts = !lookups && !deletes ? 0
-                      : lookups            ? std::clamp(identities / kIdentitiesPerCheck, 1, lane_->size())
-                                           : 1;
-    const int perPart = parts > 0 ? (identities + parts - 1) / parts : identities;
-    const int jobs = (audiences.isEmpty() ? 0 : 1) + (parts > 0 ? (identities + perPart - 1) / perPart : 0);
-    if (jobs == 0) {
-        deliverBatch(batch);
-        return;
-    }
-    // The batch goes out once every job has answered.
-    auto remaining = std::make_shared<std::atomic<int>>(jobs);
     const qint64 count = qint64(batch->changes.size());
-    const auto jobDone = [this, batch, remaining] {
-        if (--*remaining == 0)
-            QMetaObject::invokeMethod(this, [this, batch] { deliverBatch(batch); }, Qt::QueuedConnection);
-    };
     const auto answer = [batch, count](const SqlResult& r, int firstIdentity) {
         std::lock_guard lock(batch->mutex);
         for (int i = 0; i < r.rowCount(); ++i)
             batch->visible.insert((firstIdentity + r.text(i, 0).toLongLong()) * count + r.text(i, 1).toLongLong());
     };
+    std::vector<std::function<void()>> checks;
     if (!audiences.isEmpty()) {
-        lane_->post(
-            [answer, jobDone, changesText, audiences, callersText = QJsonDocument(callers).toJson(QJsonDocument::Compact)] {
-                for (const QString& audience : audiences) {
-                    try {
-                        answer(DatabasePool::current().exec(u"select identity, change from %1($1::jsonb, $2::jsonb)"_s.arg(audience),
-                                                            {changesText, callersText}),
-                               0);
-                    } catch (const SqlError& e) {
-                        // Nobody but the service role reads a change whose check failed.
-                        std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
-                    }
+        checks.push_back([answer, audiences, changesText = QJsonDocument(changes).toJson(QJsonDocument::Compact),
+                          callersText = QJsonDocument(callers).toJson(QJsonDocument::Compact)] {
+            for (const QString& audience : audiences) {
+                try {
+                    answer(DatabasePool::current().exec(u"select identity, change from %1($1::jsonb, $2::jsonb)"_s.arg(audience),
+                                                        {changesText, callersText}),
+                           0);
+                } catch (const SqlError& e) {
+                    // Nobody but the service role reads a change whose check failed.
+                    std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
                 }
-                jobDone();
-            },
-            jobDone);
+            }
+        });
     }
+    // Looked up caller by caller, the identities are shared out among the lane's connections.
+    const int parts = !lookups && !deletes ? 0
+                      : lookups            ? std::clamp(identities / kIdentitiesPerCheck, 1, lane_->size())
+                                           : 1;
+    const int perPart = parts > 0 ? (identities + parts - 1) / parts : identities;
+    const QByteArray restText = QJsonDocument(rest).toJson(QJsonDocument::Compact);
     for (int first = 0; parts > 0 && first < identities; first += perPart) {
         QJsonArray part;
         for (int i = first; i < std::min(identities, first + perPart); ++i)
             part.append(QJsonObject{{u"role"_s, batch->identities[i].role}, {u"claims"_s, batch->identities[i].claims}});
-        lane_->post(
-            [answer, jobDone, first, restText, part = QJsonDocument(part).toJson(QJsonDocument::Compact)] {
-                try {
-                    answer(DatabasePool::current().exec(
-                               u"select identity, change from realtime.visible_changes($1::jsonb, $2::jsonb)"_s,
-                               {restText, part}),
-                           first);
-                } catch (const SqlError& e) {
-                    std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
-                }
-                jobDone();
-            },
-            jobDone);
+        checks.push_back([answer, first, restText, part = QJsonDocument(part).toJson(QJsonDocument::Compact)] {
+            try {
+                answer(DatabasePool::current().exec(
+                           u"select identity, change from realtime.visible_changes($1::jsonb, $2::jsonb)"_s,
+                           {restText, part}),
+                       first);
+            } catch (const SqlError& e) {
+                std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
+            }
+        });
     }
+    if (checks.empty()) {
+        answered();
+        return;
+    }
+    // The first check runs here, on this batch's connection; the others on the lane's other
+    // connections, posted first so that they run alongside.
+    auto remaining = std::make_shared<std::atomic<int>>(int(checks.size()));
+    const auto checked = [remaining, answered] {
+        if (--*remaining == 0) answered();
+    };
+    for (size_t i = 1; i < checks.size(); ++i)
+        lane_->post(
+            [check = checks[i], checked] {
+                check();
+                checked();
+            },
+            checked);
+    checks.front()();
+    checked();
 }
 
-void RealtimeService::deliverBatch(const std::shared_ptr<Batch>& batch) {
+void RealtimeService::composeBatch(Batch& batch) {
+    const qint64 count = qint64(batch.changes.size());
+    for (size_t c = 0; c < batch.changes.size(); ++c) {
+        const QByteArray& data = batch.changes[c].data;
+        for (const Batch::Match& match : batch.matches[c]) {
+            if (match.identity >= 0 && !batch.visible.contains(match.identity * count + qint64(c))) continue;
+            const Subscriber& subscriber = batch.subscribers[match.subscriber];
+            const Envelope& around = subscriber.envelope;
+            batch.deliveries.push_back(
+                {subscriber.connectionId, subscriber.topic, subscriber.joinRef,
+                 QString::fromUtf8(around.before + "{\"data\":" + data + ",\"ids\":" + match.bindingIds + '}' +
+                                   around.after)});
+        }
+    }
+    batch.matches.clear();
+    batch.visible.clear();
+}
+
+void RealtimeService::onBatchAnswered(const std::shared_ptr<Batch>& batch) {
+    batch->answered = true;
+    std::vector<std::shared_ptr<Batch>> ready;
+    while (!batches_.empty() && batches_.front()->answered) {
+        ready.push_back(std::move(batches_.front()));
+        batches_.pop_front();
+    }
+    // The changes notified meanwhile are fetched and checked while these are sent.
+    startBatch();
+    for (const auto& next : ready)
+        if (!next->failed) deliverBatch(*next);
+}
+
+void RealtimeService::deliverBatch(Batch& batch) {
     // A socket still this far behind from earlier messages gets no more.
     for (const auto& connection : connections_)
         if (connection->queuedBytes > kMaxQueuedBytes) closeBehind(*connection);
-    // The next batch is fetched and checked while this one is sent; it is matched and sent only
-    // after this one, as its answers come back through the event loop.
-    batchRunning_ = false;
-    startBatch();
-    const qint64 count = qint64(batch->changes.size());
+    // A channel whose token had expired when a change matched it is closed, unless it was
+    // joined anew since.
+    for (const int s : batch.expired) {
+        const Subscriber& subscriber = batch.subscribers[s];
+        Connection* connection = findConnection(subscriber.connectionId);
+        if (!connection) continue;
+        auto it = connection->channels.find(subscriber.topic);
+        if (it != connection->channels.end() && it->second.joinRef == subscriber.joinRef)
+            closeChannel(*connection, it->second, u"Token has expired"_s);
+    }
     std::vector<Connection*> written;
-    for (size_t c = 0; c < batch->changes.size(); ++c) {
-        const QByteArray& data = batch->changes[c].data;
-        for (const Delivery& delivery : batch->deliveries[c]) {
-            if (delivery.identity >= 0 && !batch->visible.contains(delivery.identity * count + qint64(c))) continue;
-            Connection* connection = findConnection(delivery.connectionId);
-            if (!connection) continue;
-            // The channel may have left, or been joined anew, since the change was matched.
-            auto it = connection->channels.find(delivery.topic);
-            if (it == connection->channels.end() || it->second.joinRef != delivery.joinRef) continue;
-            const Envelope& around = it->second.changeEnvelope;
-            sendMessage(*connection, around.before + "{\"data\":" + data + ",\"ids\":" + delivery.ids + '}' + around.after);
-            if (written.empty() || written.back() != connection) written.push_back(connection);
-        }
+    for (const Delivery& delivery : batch.deliveries) {
+        Connection* connection = findConnection(delivery.connectionId);
+        if (!connection) continue;
+        // The channel may have left, or been joined anew, since the change was matched.
+        auto it = connection->channels.find(delivery.topic);
+        if (it == connection->channels.end() || it->second.joinRef != delivery.joinRef) continue;
+        sendMessage(*connection, delivery.message);
+        if (written.empty() || written.back() != connection) written.push_back(connection);
     }
     // Out now, each socket's share in one write, rather than on the loop's next turns.
     std::sort(written.begin(), written.end());
     written.erase(std::unique(written.begin(), written.end()), written.end());
     for (Connection* connection : written)
         if (!connection->overflowed) connection->socket->flush();
-}
-
-void RealtimeService::endBatch() {
-    batchRunning_ = false;
-    startBatch();
 }
 
 }  // namespace velmora::devserver

@@ -6,10 +6,12 @@
 //
 // Sockets, channels and presence live on the event loop. Database work never runs there: joins
 // check access on a worker of the request pool (a socket's later messages wait for its join),
-// and captured changes go through a lane of their own, one batch at a time and in commit order:
-// fetch, match against the bindings, decide who may see what (one statement for all signed-in
-// callers where the table has an audience, else caller by caller), send. Each socket has a
-// bounded send queue; one that falls too far behind is closed.
+// and captured changes go through a lane of their own in batches. A batch takes a copy of the
+// channels with bindings when it starts and is then worked on the lane alone: fetch, match
+// against the bindings, decide who may see what (one statement for all signed-in callers where
+// the table has an audience, else caller by caller), write each message. Only sending is left to
+// the loop. A few batches are worked at once; they go out strictly in commit order. Each socket
+// has a bounded send queue; one that falls too far behind is closed.
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -76,6 +78,8 @@ public:
     // Caller identities one connection checks at least (one by one, under each one's role),
     // before the lane shares them out.
     static constexpr int kIdentitiesPerCheck = 8;
+    // Batches of changes worked on at once; each still goes out only after the one before it.
+    static constexpr int kBatchesInFlight = 4;
     // Messages a socket may send while its join is being checked.
     static constexpr int kMaxPendingMessages = 256;
 
@@ -87,6 +91,7 @@ private:
     struct Connection;
     struct PendingJoin;
     struct Change;
+    struct Subscriber;
     struct Delivery;
     struct Batch;
 
@@ -119,11 +124,17 @@ private:
     };
 
     void onChangeNotified(const QString& payload);
+    // On the event loop: starts a batch of the changes notified so far, when one may start.
     void startBatch();
-    void authorizeBatch(const std::shared_ptr<Batch>& batch);
-    void deliverBatch(const std::shared_ptr<Batch>& batch);
-    void endBatch();
-    // On the lane: the captured changes by id, in the order given, removed from the table.
+    // On the lane, from the copy of the channels the batch took: everything but sending.
+    void workBatch(const std::shared_ptr<Batch>& batch);
+    static void matchBatch(Batch& batch);
+    void checkBatch(const std::shared_ptr<Batch>& batch);
+    static void composeBatch(Batch& batch);
+    // Back on the event loop: sends every batch that is answered and next in commit order.
+    void onBatchAnswered(const std::shared_ptr<Batch>& batch);
+    void deliverBatch(Batch& batch);
+    // The captured changes by id, in the order given, removed from the table.
     std::vector<Change> fetchChanges(const QList<qint64>& ids);
     TableFacts tableFacts(Database& db, const QString& schema, const QString& table);
 
@@ -142,6 +153,7 @@ private:
                              const QJsonValue& ref, const QJsonValue& joinRef);
     // Sends a whole message, unless the socket fell too far behind.
     void sendMessage(Connection& connection, const QByteArray& text);
+    void sendMessage(Connection& connection, const QString& text);
     void reply(Connection& connection, const QString& topic, const QString& ref, const QJsonValue& joinRef,
                const QString& status, const QJsonObject& response);
 
@@ -150,6 +162,7 @@ private:
 
     ServerContext& context_;
     std::vector<std::unique_ptr<Connection>> connections_;
+    QHash<quint64, Connection*> connectionsById_;
     quint64 nextConnectionId_ = 1;
     qint64 nextBindingId_ = 1;
     qint64 nextPresenceRef_ = 1;
@@ -159,7 +172,7 @@ private:
     std::unique_ptr<Database> listener_;     // LISTEN for captured changes (event loop)
     std::unique_ptr<DatabasePool> lane_;     // changes, one batch at a time
     QList<qint64> pendingChanges_;           // notified, not yet fetched
-    bool batchRunning_ = false;
+    std::deque<std::shared_ptr<Batch>> batches_;  // being worked on, in commit order
     std::mutex tableCacheMutex_;             // the lane's connections read the cache
     QHash<QString, TableFacts> tableCache_;
     quint64 tableCacheGeneration_ = 0;

@@ -380,6 +380,10 @@ void Server::accept(qintptr descriptor) {
                 checkDrained();
                 return;
             }
+            // Answers and realtime messages go out as they are written: with Nagle's wait a
+            // message written while the peer still holds back its acknowledgement of the last
+            // one (delayed ACK) sits in the kernel for up to 40 ms.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             auto* connection = new HttpConnection(*this, *loop, id, socket);
             loop->connections.insert(id, connection);
             // Accepted just as the server began to stop.
