@@ -86,6 +86,13 @@ bool sameUser(const QString& a, const QString& b) {
     return !x.isNull() && x == QUuid::fromString(b);
 }
 
+// Ids as a PostgreSQL array literal.
+QString idArray(const QList<qint64>& ids) {
+    QStringList texts;
+    for (const qint64 id : ids) texts.append(QString::number(id));
+    return u"{"_s + texts.join(u',') + u"}"_s;
+}
+
 // Only the key columns of a row.
 QJsonObject keyOf(const QJsonObject& row, const QStringList& key) {
     QJsonObject out;
@@ -812,7 +819,12 @@ void RealtimeService::startBatch() {
 
 void RealtimeService::workBatch(const std::shared_ptr<Batch>& batch) {
     try {
-        batch->changes = fetchChanges(batch->ids);
+        // With nobody to send them to, the changes are only cleared away.
+        if (batch->subscribers.empty())
+            DatabasePool::current().exec(u"delete from realtime.changes where id = any($1::bigint[])"_s,
+                                         {idArray(batch->ids)});
+        else
+            batch->changes = fetchChanges(batch->ids);
     } catch (const SqlError& e) {
         std::fprintf(stderr, "realtime: changes could not be read: %s\n", qPrintable(e.message));
         batch->failed = true;
@@ -823,15 +835,13 @@ void RealtimeService::workBatch(const std::shared_ptr<Batch>& batch) {
 
 std::vector<RealtimeService::Change> RealtimeService::fetchChanges(const QList<qint64>& ids) {
     Database& db = DatabasePool::current();
-    QStringList texts;
-    for (const qint64 id : ids) texts.append(QString::number(id));
     const SqlResult r = db.exec(uR"(
 with taken as (delete from realtime.changes where id = any($1::bigint[]) returning *)
 select t.type, t.schema_name, t.table_name, t.record::text, t.old_record::text,
        to_json(t.commit_timestamp) #>> '{}'
 from taken t join unnest($1::bigint[]) with ordinality u(id, position) on u.id = t.id
 order by u.position)"_s,
-                                {u"{"_s + texts.join(u',') + u"}"_s});
+                                {idArray(ids)});
     std::vector<Change> out;
     out.reserve(r.rowCount());
     for (int i = 0; i < r.rowCount(); ++i) {

@@ -79,7 +79,10 @@ public:
     // before the lane shares them out.
     static constexpr int kIdentitiesPerCheck = 8;
     // Batches of changes worked on at once; each still goes out only after the one before it.
-    static constexpr int kBatchesInFlight = 4;
+    // A second batch lets the next changes be fetched and checked while the last ones are; more
+    // than that makes every batch smaller, and on a busy machine the checks that a larger batch
+    // shares are then paid over and over until the lane falls behind.
+    static constexpr int kBatchesInFlight = 2;
     // Messages a socket may send while its join is being checked.
     static constexpr int kMaxPendingMessages = 256;
 
