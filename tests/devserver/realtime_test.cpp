@@ -495,3 +495,40 @@ TEST(RealtimeAccess, ARemovedMemberStopsReceivingAtOnce) {
     ASSERT_TRUE(bob.settle());
     EXPECT_FALSE(bob.got(u"INSERT"_s, u"after-"_s + tag));
 }
+
+TEST(RealtimeAccess, ABurstOfChangesArrivesOnceEachAndInCommitOrder) {
+    TaskSubscriber ann, bob, outsider;
+    const QString workspace = createWorkspace(ann.user);
+    addMember(ann.user, workspace, bob.user);
+    const QString project = createProject(ann.user, workspace);
+    ann.subscribe();
+    bob.subscribe();
+    outsider.subscribe();
+
+    // Each insert commits before the next is sent, faster than a batch of changes goes out:
+    // batches overlap on their way, and must still arrive in this order.
+    const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    constexpr int kChanges = 60;
+    QStringList sent;
+    for (int i = 0; i < kChanges; ++i) {
+        insertTask(ann.user, project, u"%1-%2"_s.arg(tag).arg(i));
+        sent.append(QString::number(i));
+    }
+    // The numbers of the burst's inserts, as received.
+    const auto received = [&](const TaskSubscriber& who) {
+        QStringList numbers;
+        for (const QJsonObject& m : who.socket.messages()) {
+            const QString title = m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"record"_s)
+                                      .toObject().value(u"title"_s).toString();
+            if (title.startsWith(tag) && isChange(m, u"INSERT"_s, title)) numbers.append(title.mid(tag.size() + 1));
+        }
+        return numbers.join(u' ').toStdString();
+    };
+    const QString last = u"%1-%2"_s.arg(tag).arg(kChanges - 1);
+    for (TaskSubscriber* who : {&ann, &bob}) {
+        ASSERT_TRUE(who->socket.waitFor([&](const QJsonObject& m) { return isChange(m, u"INSERT"_s, last); }));
+        EXPECT_EQ(received(*who), sent.join(u' ').toStdString());
+    }
+    ASSERT_TRUE(outsider.settle());
+    EXPECT_EQ(received(outsider), "");
+}
