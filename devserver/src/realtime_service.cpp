@@ -216,7 +216,6 @@ struct RealtimeService::Delivery {
 };
 
 struct RealtimeService::Batch {
-    quint64 sequence = 0;
     QList<qint64> ids;
     qint64 now = 0;  // seconds, server clock: tokens that expired by then see nothing
     std::vector<Subscriber> subscribers;

@@ -10,7 +10,7 @@
 // channels with bindings when it starts and is then worked on the lane alone: fetch, match
 // against the bindings, decide who may see what (one statement for all signed-in callers where
 // the table has an audience, else caller by caller), write each message. Only sending is left to
-// the loop. A few batches are worked at once; they go out strictly in commit order. Each socket
+// the loop. Two batches are worked at once; they go out strictly in commit order. Each socket
 // has a bounded send queue; one that falls too far behind is closed.
 #include <QHash>
 #include <QJsonArray>
@@ -173,7 +173,7 @@ private:
     bool closing_ = false;
 
     std::unique_ptr<Database> listener_;     // LISTEN for captured changes (event loop)
-    std::unique_ptr<DatabasePool> lane_;     // changes, one batch at a time
+    std::unique_ptr<DatabasePool> lane_;     // changes, in batches
     QList<qint64> pendingChanges_;           // notified, not yet fetched
     std::deque<std::shared_ptr<Batch>> batches_;  // being worked on, in commit order
     std::mutex tableCacheMutex_;             // the lane's connections read the cache
