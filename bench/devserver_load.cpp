@@ -54,6 +54,11 @@ void BM_Mix(benchmark::State& state) {
         state.counters["p50_ms"] = stats.percentile(50);
         state.counters["p99_ms"] = stats.percentile(99);
         state.counters["failed"] = double(stats.failures);
+        for (int step = 0; step < MixStats::kSteps; ++step) {
+            const std::string name = MixStats::kStepNames[step];
+            state.counters[name + "_p50"] = stats.percentile(50, step);
+            state.counters[name + "_p99"] = stats.percentile(99, step);
+        }
         for (const QString& sample : stats.failureSamples) std::fprintf(stderr, "failure: %s\n", qPrintable(sample));
     }
 }
@@ -108,9 +113,13 @@ void BM_FanOut(benchmark::State& state) {
     for (auto _ : state) {
         std::atomic<bool> stop = false;
         std::vector<std::unique_ptr<SubscriberThread>> threads;
+        // Each thread reads as many allowed sockets as the others (sockets go out in pairs of an
+        // allowed and a refused one): a thread with more to read would add its own delay.
+        std::vector<std::vector<int>> socketsOf(kThreads);
+        for (int i = 0; i < kSockets; ++i) socketsOf[(i / 2) % kThreads].push_back(i);
         for (int t = 0; t < kThreads; ++t) {
             std::vector<QString> mine;
-            for (int i = t; i < kSockets; i += kThreads) mine.push_back(tokens[i]);
+            for (const int i : socketsOf[t]) mine.push_back(tokens[i]);
             threads.push_back(std::make_unique<SubscriberThread>());
             threads.back()->start(mine, stop);
         }
@@ -150,7 +159,7 @@ void BM_FanOut(benchmark::State& state) {
         qint64 missing = 0, duplicates = 0, outOfOrder = 0, leaked = 0;
         for (int t = 0; t < kThreads; ++t) {
             for (size_t k = 0; k < threads[t]->received.size(); ++k) {
-                const int socket = t + int(k) * kThreads;
+                const int socket = socketsOf[t][k];
                 const auto& got = threads[t]->received[k];
                 if (!allowed[socket]) {
                     leaked += qint64(got.size());

@@ -5,6 +5,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace velmora::devserver {
 
 namespace {
@@ -43,6 +45,35 @@ SqlResult collect(PGresult* result) {
     return out;
 }
 
+bool succeeded(PGresult* result) {
+    const auto status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// Parameter values in libpq's form; the texts stay owned by `params`.
+struct ParamArrays {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    explicit ParamArrays(const QList<SqlParam>& params) {
+        values.reserve(params.size());
+        lengths.reserve(params.size());
+        for (const auto& p : params) {
+            values.push_back(p.text ? p.text->constData() : nullptr);
+            lengths.push_back(p.text ? int(p.text->size()) : 0);
+        }
+    }
+    int count() const { return int(values.size()); }
+};
+
+// The role (as SET LOCAL ROLE would), the claims and the timeout of a request's transaction.
+const QByteArray kSetRequestRole =
+    "SELECT set_config('request.jwt.claims', $1, true), "
+    "set_config('request.jwt.claim.sub', $2, true), "
+    "set_config('request.jwt.claim.role', $3, true), "
+    // A runaway request must not hold its connection for long.
+    "set_config('statement_timeout', '30s', true), "
+    "set_config('role', $3, true)";
+
 }  // namespace
 
 struct Database::Listener {
@@ -73,6 +104,8 @@ void Database::open(const QByteArray& conninfo) {
 }
 
 void Database::prepareSession() {
+    // A new session has none of the old one's statements.
+    prepared_.clear();
     {
         std::lock_guard lock(cancelMutex_);
         if (cancel_) PQfreeCancel(cancel_);
@@ -92,6 +125,42 @@ void Database::cancelRunning() {
 
 void Database::resetAfterJob() {
     if (inTransaction_) rollback();
+    if (int(prepared_.size()) <= kMaxPreparedStatements || PQstatus(conn_) != CONNECTION_OK) return;
+    // Down to three quarters, the least recently used first, in one round trip.
+    std::vector<std::map<QByteArray, Prepared>::iterator> byUse;
+    for (auto it = prepared_.begin(); it != prepared_.end(); ++it) byUse.push_back(it);
+    std::sort(byUse.begin(), byUse.end(), [](auto a, auto b) { return a->second.lastUse < b->second.lastUse; });
+    QByteArray script;
+    for (size_t i = 0; i < prepared_.size() - size_t(kMaxPreparedStatements) * 3 / 4; ++i) {
+        // Names are our own ("v" and a number).
+        script += "DEALLOCATE " + byUse[i]->second.name + ';';
+        prepared_.erase(byUse[i]);
+    }
+    PQclear(PQexec(conn_, script.constData()));
+}
+
+QByteArray Database::prepared(const QByteArray& text, int paramCount) {
+    auto it = prepared_.find(text);
+    if (it == prepared_.end()) {
+        const QByteArray name = "v" + QByteArray::number(nextPrepared_++);
+        PGresult* result = PQprepare(conn_, name.constData(), text.constData(), paramCount, nullptr);
+        if (!succeeded(result)) {
+            SqlError error = errorFrom(conn_, result);
+            PQclear(result);
+            throw error;
+        }
+        PQclear(result);
+        it = prepared_.emplace(text, Prepared{name, 0}).first;
+    }
+    it->second.lastUse = ++useClock_;
+    return it->second.name;
+}
+
+void Database::forgetPrepared(const QByteArray& text) {
+    auto it = prepared_.find(text);
+    if (it == prepared_.end()) return;
+    PQclear(PQexec(conn_, ("DEALLOCATE " + it->second.name).constData()));
+    prepared_.erase(it);
 }
 
 bool Database::isOpen() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -108,27 +177,81 @@ void Database::ensureConnected() {
 SqlResult Database::exec(const QString& sql, const QList<SqlParam>& params) {
     ensureConnected();
     const QByteArray text = sql.toUtf8();
-    std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const auto& p : params) values.push_back(p.text ? p.text->constData() : nullptr);
-    std::vector<int> lengths;
-    lengths.reserve(params.size());
-    for (const auto& p : params) lengths.push_back(p.text ? int(p.text->size()) : 0);
-    PGresult* result = PQexecParams(conn_, text.constData(), int(params.size()), nullptr, values.data(),
-                                    lengths.data(), nullptr, 0);
-    const auto status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        SqlError error = errorFrom(conn_, result);
-        PQclear(result);
-        throw error;
+    try {
+        return run(text, params);
+    } catch (const SqlError& e) {
+        // A kept statement whose tables changed shape since: made anew, and run again where
+        // nothing else was undone with it.
+        if (e.sqlState != QStringLiteral("0A000") || !prepared_.count(text)) throw;
+        forgetPrepared(text);
+        if (inTransaction_) throw;
+        return run(text, params);
     }
-    SqlResult out = collect(result);
-    PQclear(result);
+}
+
+SqlResult Database::run(const QByteArray& text, const QList<SqlParam>& params) {
+    const ParamArrays args(params);
+    const QByteArray name = prepared(text, args.count());
+    if (!pendingBegin_) {
+        PGresult* result = PQexecPrepared(conn_, name.constData(), args.count(), args.values.data(),
+                                          args.lengths.data(), nullptr, 0);
+        if (!succeeded(result)) {
+            SqlError error = errorFrom(conn_, result);
+            PQclear(result);
+            throw error;
+        }
+        SqlResult out = collect(result);
+        PQclear(result);
+        return out;
+    }
+    // BEGIN, the request's role and claims, and the statement, in one round trip.
+    const RequestRole role = *std::exchange(pendingBegin_, std::nullopt);
+    const QList<SqlParam> roleParams{SqlParam(QJsonDocument(role.claims).toJson(QJsonDocument::Compact)),
+                                     SqlParam(role.claims.value(QStringLiteral("sub")).toString()),
+                                     SqlParam(role.role)};
+    const ParamArrays roleArgs(roleParams);
+    const QByteArray setRole = prepared(kSetRequestRole, roleArgs.count());
+    if (!PQenterPipelineMode(conn_)) throw errorFrom(conn_, nullptr);
+    const bool sent =
+        PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+        PQsendQueryPrepared(conn_, setRole.constData(), roleArgs.count(), roleArgs.values.data(),
+                            roleArgs.lengths.data(), nullptr, 0) &&
+        PQsendQueryPrepared(conn_, name.constData(), args.count(), args.values.data(), args.lengths.data(), nullptr,
+                            0) &&
+        PQpipelineSync(conn_);
+    std::optional<SqlError> error;
+    if (!sent) error = errorFrom(conn_, nullptr);
+    SqlResult out;
+    // Each statement's results end with a null; the sync's marks the end of all three.
+    int statement = 0;
+    while (sent) {
+        PGresult* result = PQgetResult(conn_);
+        if (!result) {
+            ++statement;
+            continue;
+        }
+        const auto status = PQresultStatus(result);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        if (status == PGRES_FATAL_ERROR && !error) error = errorFrom(conn_, result);
+        if (statement == 2 && succeeded(result)) out = collect(result);
+        PQclear(result);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            if (!error) error = errorFrom(conn_, nullptr);
+            break;
+        }
+    }
+    PQexitPipelineMode(conn_);
+    if (error) throw *error;
     return out;
 }
 
 void Database::execScript(const QString& sql) {
     ensureConnected();
+    // A transaction opened here starts on the server first.
+    if (pendingBegin_) run("SELECT 1", {});
     PGresult* result = PQexec(conn_, sql.toUtf8().constData());
     const auto status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
@@ -145,32 +268,21 @@ void Database::beginAs(const RequestRole& role) {
     static const QStringList allowed{QStringLiteral("anon"), QStringLiteral("authenticated"),
                                      QStringLiteral("service_role")};
     if (!allowed.contains(role.role)) throw SqlError(QStringLiteral("42501"), QStringLiteral("role is not allowed"));
-    exec(QStringLiteral("BEGIN"));
+    ensureConnected();
+    pendingBegin_ = role;
     inTransaction_ = true;
-    try {
-        const QByteArray claims = QJsonDocument(role.claims).toJson(QJsonDocument::Compact);
-        // One round trip: the role (as SET LOCAL ROLE would), the claims and the timeout.
-        exec(QStringLiteral("SELECT set_config('request.jwt.claims', $1, true), "
-                            "set_config('request.jwt.claim.sub', $2, true), "
-                            "set_config('request.jwt.claim.role', $3, true), "
-                            // A runaway request must not hold its connection for long.
-                            "set_config('statement_timeout', '30s', true), "
-                            "set_config('role', $3, true)"),
-             {SqlParam(claims), SqlParam(role.claims.value(QStringLiteral("sub")).toString()),
-              SqlParam(role.role)});
-    } catch (...) {
-        rollback();
-        throw;
-    }
 }
 
 void Database::commit() {
     inTransaction_ = false;
+    // Nothing ran: there is nothing on the server to commit.
+    if (std::exchange(pendingBegin_, std::nullopt)) return;
     exec(QStringLiteral("COMMIT"));
 }
 
 void Database::rollback() {
     inTransaction_ = false;
+    if (std::exchange(pendingBegin_, std::nullopt)) return;
     if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
         PGresult* r = PQexec(conn_, "ROLLBACK");
         PQclear(r);

@@ -76,7 +76,8 @@ public:
     bool isOpen() const;
 
     // Runs one statement as the superuser (server-internal use), or inside the current
-    // transactionAs when one is open.
+    // transactionAs when one is open. Each statement text is parsed once per connection and
+    // kept (the most recently used few hundred), so a statement run again is only bound and run.
     SqlResult exec(const QString& sql, const QList<SqlParam>& params = {});
     // Runs a script of several statements without parameters (migrations).
     void execScript(const QString& sql);
@@ -115,8 +116,10 @@ public:
 
     // Asks the server to cancel the statement running on this connection; safe from any thread.
     void cancelRunning();
-    // Rolls back a transaction a failed caller left open.
+    // Rolls back a transaction a failed caller left open, and forgets statements used least of late.
     void resetAfterJob();
+
+    static constexpr int kMaxPreparedStatements = 256;
 
     // LISTEN on a dedicated connection; payloads are delivered on the thread that owns this
     // object through its event loop.
@@ -128,17 +131,32 @@ public:
     quint64 schemaGeneration() const { return schemaGeneration_; }
 
 private:
+    // Opening a transaction waits for its first statement, which goes out with it in one round
+    // trip (BEGIN, the role and claims, the statement).
     void beginAs(const RequestRole& role);
     void commit();
     void rollback();
     void ensureConnected();
     void prepareSession();
+    // The name of the statement prepared for this text, preparing it when new.
+    QByteArray prepared(const QByteArray& text, int paramCount);
+    void forgetPrepared(const QByteArray& text);
+    // Sends what is queued before `text` (a pending BEGIN and its settings) and runs `text`.
+    SqlResult run(const QByteArray& text, const QList<SqlParam>& params);
 
     pg_conn* conn_ = nullptr;
     std::mutex cancelMutex_;  // guards cancel_, which another thread may use
     pg_cancel* cancel_ = nullptr;
     QByteArray conninfo_;
     bool inTransaction_ = false;
+    std::optional<RequestRole> pendingBegin_;  // a transaction opened here, not yet on the server
+    struct Prepared {
+        QByteArray name;
+        quint64 lastUse = 0;
+    };
+    std::map<QByteArray, Prepared> prepared_;
+    quint64 nextPrepared_ = 1;
+    quint64 useClock_ = 0;
     quint64 schemaGeneration_ = 1;
     struct Listener;
     std::unique_ptr<Listener> listener_;

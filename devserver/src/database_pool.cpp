@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace velmora::devserver {
 
@@ -56,6 +57,12 @@ void DatabasePool::stop() {
     for (const auto& connection : connections_) connection->cancelRunning();
     for (Job& job : abandoned)
         if (job.expired) job.expired();
+    // A cancel that reaches the server before its statement does is lost (the job had only just
+    // started): it goes out again until no job runs any more.
+    while (running() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const auto& connection : connections_) connection->cancelRunning();
+    }
     for (std::thread& worker : workers_) worker.join();
     workers_.clear();
     connections_.clear();

@@ -7,6 +7,7 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -51,6 +52,16 @@ std::optional<int> compareValue(const QJsonValue& value, const QString& filterTe
     return text.compare(filterText);
 }
 
+// The caller's id as the row rules read it (auth.uid()): the subject of a signed-in role's
+// claims when it is a UUID written plainly; empty otherwise.
+QString callerId(const RequestRole& role) {
+    static const QRegularExpression uuid(u"^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\z"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (role.role != u"authenticated"_s) return {};
+    const QJsonValue sub = role.claims.value(u"sub"_s);
+    return sub.isString() && uuid.match(sub.toString()).hasMatch() ? sub.toString() : QString();
+}
+
 // The signed-in user a role stands for (the token's subject); empty for the anonymous key and
 // the service role. Presence is only ever shared among such users.
 QString signedInUser(const RequestRole& role) {
@@ -73,6 +84,13 @@ std::optional<QString> topicTask(const QString& topic) {
 bool sameUser(const QString& a, const QString& b) {
     const QUuid x = QUuid::fromString(a);
     return !x.isNull() && x == QUuid::fromString(b);
+}
+
+// Ids as a PostgreSQL array literal.
+QString idArray(const QList<qint64>& ids) {
+    QStringList texts;
+    for (const qint64 id : ids) texts.append(QString::number(id));
+    return u"{"_s + texts.join(u',') + u"}"_s;
 }
 
 // Only the key columns of a row.
@@ -137,6 +155,7 @@ struct RealtimeService::Channel {
     QString presenceKey;
     bool presenceEnabled = false;             // the join asked for presence, or it tracked since
     std::optional<QJsonObject> presenceMeta;  // with its phx_ref once tracked
+    Envelope changeEnvelope;                  // around each row change sent on the channel
 };
 
 struct RealtimeService::Connection {
@@ -172,26 +191,50 @@ struct RealtimeService::PendingJoin {
 // One captured change as it goes out.
 struct RealtimeService::Change {
     QString type, schema, table;
+    QString audience;  // the function that decides its table's rows for all signed-in callers at once
     QJsonObject record, oldRecord;
     QByteArray data;  // the "data" object, JSON text
 };
 
-// One channel a change goes to, if its caller identity may read the row.
+// A channel with change bindings as a batch sees it, copied from the event loop when the batch
+// starts.
+struct RealtimeService::Subscriber {
+    quint64 connectionId = 0;
+    QString topic;
+    QJsonValue joinRef;
+    QList<ChangeBinding> bindings;
+    RequestRole role;
+    Envelope envelope;  // around each row change sent on the channel
+};
+
+// One message of a batch, ready to go to a channel.
 struct RealtimeService::Delivery {
     quint64 connectionId = 0;
     QString topic;
     QJsonValue joinRef;
-    QJsonArray ids;
-    int identity = -1;  // -1: no check (the service role)
+    QString message;
 };
 
 struct RealtimeService::Batch {
+    QList<qint64> ids;
+    qint64 now = 0;  // seconds, server clock: tokens that expired by then see nothing
+    std::vector<Subscriber> subscribers;
     std::vector<Change> changes;
-    std::vector<std::vector<Delivery>> deliveries;  // per change
+    // Per change: the subscribers it goes to, with the caller identity to check (-1: none, the
+    // service role) and the matching bindings' ids as a JSON array.
+    struct Match {
+        int subscriber = 0;
+        int identity = -1;
+        QByteArray bindingIds;
+    };
+    std::vector<std::vector<Match>> matches;
     QList<RequestRole> identities;
-    std::mutex mutex;      // guards visible while the lane's connections answer
-    QSet<qint64> visible;  // identity * changes + change
+    std::vector<int> expired;  // subscribers whose token had expired
+    std::mutex mutex;          // guards visible while the lane's connections answer
+    QSet<qint64> visible;      // identity * changes + change
+    std::vector<Delivery> deliveries;  // change by change, in commit order
     bool failed = false;
+    bool answered = false;  // event loop only
 };
 
 RealtimeService::RealtimeService(ServerContext& context, QObject* parent) : QObject(parent), context_(context) {}
@@ -210,6 +253,13 @@ void RealtimeService::attach(Server& server) {
     listener_->open(context_.database.conninfo());
     // Changes captured while no server was listening have no subscribers left to receive them.
     listener_->exec(u"delete from realtime.changes"_s);
+    const SqlResult stale = listener_->exec(
+        u"select table_name from realtime.audiences where realtime.current_audience(to_regclass(table_name)) is null"_s);
+    for (int i = 0; i < stale.rowCount(); ++i)
+        std::fprintf(stderr,
+                     "realtime: the audience of %s no longer matches that table's rules; its subscribers are checked "
+                     "one by one until it is brought up to date\n",
+                     qPrintable(stale.text(i, 0)));
     lane_ = std::make_unique<DatabasePool>(context_.database.conninfo(), kLaneConnections);
     lane_->start();
     listener_->listen(kChangesChannel, [this](const QString& payload) { onChangeNotified(payload); });
@@ -261,6 +311,7 @@ void RealtimeService::accept(QWebSocket* socket, const HttpRequest& upgrade) {
     connection->role = std::get<RequestRole>(role);
     connection->lastSeen = context_.jwt.now();
     Connection* raw = connection.get();
+    connectionsById_.insert(raw->id, raw);
     connections_.push_back(std::move(connection));
     connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString& text) { onText(*raw, text); });
     connect(socket, &QWebSocket::disconnected, this, [this, raw] { onClosed(raw); });
@@ -269,9 +320,7 @@ void RealtimeService::accept(QWebSocket* socket, const HttpRequest& upgrade) {
 }
 
 RealtimeService::Connection* RealtimeService::findConnection(quint64 id) const {
-    for (const auto& connection : connections_)
-        if (connection->id == id) return connection.get();
-    return nullptr;
+    return connectionsById_.value(id);
 }
 
 void RealtimeService::closeAll() {
@@ -287,6 +336,7 @@ void RealtimeService::onClosed(Connection* connection) {
     if (it == connections_.end()) return;
     std::unique_ptr<Connection> owned = std::move(*it);
     connections_.erase(it);
+    connectionsById_.remove(owned->id);
     owned->socket->disconnect(this);
     owned->socket->deleteLater();
     // Everyone else on the topics this socket was in sees its presences leave.
@@ -305,24 +355,36 @@ void RealtimeService::send(Connection& connection, const QString& topic, const Q
     sendText(connection, topic, event, text, ref, joinRef);
 }
 
+RealtimeService::Envelope RealtimeService::envelope(const Connection& connection, const QString& topic,
+                                                   const QString& event, const QJsonValue& ref,
+                                                   const QJsonValue& joinRef) {
+    // Written with a null payload, which is then cut out: a change goes out to many sockets, but
+    // is encoded once.
+    if (connection.arrays) {
+        QByteArray text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, QJsonValue()}).toJson(QJsonDocument::Compact);
+        text.chop(int(qstrlen("null]")));
+        return {text, "]"};
+    }
+    QJsonObject message{{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, QJsonValue()}, {u"ref"_s, ref}};
+    if (!joinRef.isNull() && !joinRef.isUndefined()) message.insert(u"join_ref"_s, joinRef);
+    const QByteArray text = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    const qsizetype at = text.indexOf("\"payload\":null") + qsizetype(qstrlen("\"payload\":"));
+    return {text.left(at), text.mid(at + qsizetype(qstrlen("null")))};
+}
+
 void RealtimeService::sendText(Connection& connection, const QString& topic, const QString& event,
                                const QByteArray& payload, const QJsonValue& ref, const QJsonValue& joinRef) {
+    const Envelope around = envelope(connection, topic, event, ref, joinRef);
+    sendMessage(connection, around.before + payload + around.after);
+}
+
+void RealtimeService::sendMessage(Connection& connection, const QByteArray& text) {
+    sendMessage(connection, QString::fromUtf8(text));
+}
+
+void RealtimeService::sendMessage(Connection& connection, const QString& text) {
     if (connection.overflowed) return;
-    // The envelope is written with a null payload, which the payload's text then replaces: a
-    // change goes out to many sockets, but is encoded once.
-    QByteArray text;
-    if (connection.arrays) {
-        text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, QJsonValue()}).toJson(QJsonDocument::Compact);
-        text.chop(int(qstrlen("null]")));
-        text += payload + ']';
-    } else {
-        QJsonObject message{{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, QJsonValue()}, {u"ref"_s, ref}};
-        if (!joinRef.isNull() && !joinRef.isUndefined()) message.insert(u"join_ref"_s, joinRef);
-        text = QJsonDocument(message).toJson(QJsonDocument::Compact);
-        const qsizetype at = text.indexOf("\"payload\":null");
-        text.replace(at + qsizetype(qstrlen("\"payload\":")), qsizetype(qstrlen("null")), payload);
-    }
-    const qint64 sent = connection.socket->sendTextMessage(QString::fromUtf8(text));
+    const qint64 sent = connection.socket->sendTextMessage(text);
     // What goes on the wire: the payload and its frame header.
     connection.queuedBytes += sent + (sent < 126 ? 2 : sent < 65536 ? 4 : 10);
     if (connection.queuedBytes > kMaxQueuedBytesHard) closeBehind(connection);
@@ -566,6 +628,7 @@ void RealtimeService::finishJoin(const std::shared_ptr<PendingJoin>& pending) {
             untrack(connection, existing->second);
             connection.channels.erase(existing);
         }
+        channel.changeEnvelope = envelope(connection, topic, u"postgres_changes"_s, QJsonValue(), joinRef);
         connection.channels.emplace(topic, std::move(channel));
         reply(connection, topic, ref, joinRef, u"ok"_s, {{u"postgres_changes"_s, answered}});
         if (presenceEnabled)
@@ -700,7 +763,8 @@ RealtimeService::TableFacts RealtimeService::tableFacts(Database& db, const QStr
     const QString key = schema + u'.' + table;
     if (auto it = tableCache_.constFind(key); it != tableCache_.constEnd()) return *it;
     const SqlResult r = db.exec(uR"(
-select a.attname, t.typname, coalesce(a.attnum = any (i.indkey), false), c.relrowsecurity
+select a.attname, t.typname, coalesce(a.attnum = any (i.indkey), false), c.relrowsecurity,
+       realtime.current_audience(c.oid)
 from pg_class c
 join pg_attribute a on a.attrelid = c.oid
 join pg_type t on t.oid = a.atttypid
@@ -713,6 +777,9 @@ order by a.attnum)"_s,
         facts.columns.append(QJsonObject{{u"name"_s, r.text(i, 0)}, {u"type"_s, r.text(i, 1)}});
         if (r.text(i, 2) == u"t"_s) facts.primaryKey.append(r.text(i, 0));
         facts.rowSecurity = r.text(i, 3) == u"t"_s;
+        // A function name from our own catalog, spliced into a call: only a plain one is used.
+        static const QRegularExpression plain(u"^[a-z_][a-z0-9_]*\\.[a-z_][a-z0-9_]*\\z"_s);
+        if (plain.match(r.text(i, 4)).hasMatch()) facts.audience = r.text(i, 4);
     }
     return *tableCache_.insert(key, facts);
 }
@@ -727,40 +794,53 @@ void RealtimeService::onChangeNotified(const QString& payload) {
 }
 
 void RealtimeService::startBatch() {
-    if (batchRunning_ || pendingChanges_.isEmpty() || !lane_) return;
-    batchRunning_ = true;
-    const QList<qint64> ids = std::exchange(pendingChanges_, {});
+    if (pendingChanges_.isEmpty() || !lane_ || int(batches_.size()) >= kBatchesInFlight) return;
     auto batch = std::make_shared<Batch>();
-    const auto next = [this, batch] {
-        QMetaObject::invokeMethod(this, [this, batch] { authorizeBatch(batch); }, Qt::QueuedConnection);
+    batch->ids = std::exchange(pendingChanges_, {});
+    batch->now = context_.jwt.now();
+    for (const auto& connection : connections_) {
+        if (connection->overflowed) continue;
+        for (const auto& [topic, channel] : connection->channels)
+            if (!channel.bindings.isEmpty())
+                batch->subscribers.push_back(
+                    {connection->id, topic, channel.joinRef, channel.bindings, channel.role, channel.changeEnvelope});
+    }
+    batches_.push_back(batch);
+    const auto answered = [this, batch] {
+        QMetaObject::invokeMethod(this, [this, batch] { onBatchAnswered(batch); }, Qt::QueuedConnection);
     };
-    lane_->post(
-        [this, ids, batch, next] {
-            try {
-                batch->changes = fetchChanges(ids);
-            } catch (const SqlError& e) {
-                std::fprintf(stderr, "realtime: changes could not be read: %s\n", qPrintable(e.message));
-                batch->failed = true;
-            }
-            next();
-        },
-        [batch, next] {
-            batch->failed = true;
-            next();
-        });
+    lane_->post([this, batch] { workBatch(batch); },
+                [batch, answered] {
+                    batch->failed = true;
+                    answered();
+                });
+}
+
+void RealtimeService::workBatch(const std::shared_ptr<Batch>& batch) {
+    try {
+        // With nobody to send them to, the changes are only cleared away.
+        if (batch->subscribers.empty())
+            DatabasePool::current().exec(u"delete from realtime.changes where id = any($1::bigint[])"_s,
+                                         {idArray(batch->ids)});
+        else
+            batch->changes = fetchChanges(batch->ids);
+    } catch (const SqlError& e) {
+        std::fprintf(stderr, "realtime: changes could not be read: %s\n", qPrintable(e.message));
+        batch->failed = true;
+    }
+    if (!batch->failed) matchBatch(*batch);
+    checkBatch(batch);
 }
 
 std::vector<RealtimeService::Change> RealtimeService::fetchChanges(const QList<qint64>& ids) {
     Database& db = DatabasePool::current();
-    QStringList texts;
-    for (const qint64 id : ids) texts.append(QString::number(id));
     const SqlResult r = db.exec(uR"(
 with taken as (delete from realtime.changes where id = any($1::bigint[]) returning *)
 select t.type, t.schema_name, t.table_name, t.record::text, t.old_record::text,
        to_json(t.commit_timestamp) #>> '{}'
 from taken t join unnest($1::bigint[]) with ordinality u(id, position) on u.id = t.id
 order by u.position)"_s,
-                                {u"{"_s + texts.join(u',') + u"}"_s});
+                                {idArray(ids)});
     std::vector<Change> out;
     out.reserve(r.rowCount());
     for (int i = 0; i < r.rowCount(); ++i) {
@@ -771,6 +851,7 @@ order by u.position)"_s,
         change.record = jsonObjectFrom(r.value(i, 3));
         change.oldRecord = jsonObjectFrom(r.value(i, 4));
         const TableFacts facts = tableFacts(db, change.schema, change.table);
+        change.audience = facts.audience;
         QJsonObject data{{u"schema"_s, change.schema},
                          {u"table"_s, change.table},
                          {u"commit_timestamp"_s, r.text(i, 5)},
@@ -790,125 +871,209 @@ order by u.position)"_s,
     return out;
 }
 
-void RealtimeService::authorizeBatch(const std::shared_ptr<Batch>& batch) {
-    if (batch->failed) {
-        endBatch();
-        return;
-    }
-    const qint64 now = context_.jwt.now();
+void RealtimeService::matchBatch(Batch& batch) {
     QHash<QString, int> identityIndex;
-    batch->deliveries.resize(batch->changes.size());
-    for (size_t c = 0; c < batch->changes.size(); ++c) {
-        const Change& change = batch->changes[c];
+    // Per subscriber: -2 not yet known, -1 expired or the service role, else its identity.
+    std::vector<int> identityOf(batch.subscribers.size(), -2);
+    std::vector<bool> expired(batch.subscribers.size(), false);
+    batch.matches.resize(batch.changes.size());
+    for (size_t c = 0; c < batch.changes.size(); ++c) {
+        const Change& change = batch.changes[c];
         const QJsonObject& filtered = change.type == u"DELETE"_s ? change.oldRecord : change.record;
-        // Closing an expired channel changes the map being walked: collect first.
-        std::vector<std::pair<Connection*, QString>> expired;
-        for (const auto& connection : connections_) {
-            if (connection->overflowed) continue;
-            for (const auto& [topic, channel] : connection->channels) {
-                QJsonArray ids;
-                for (const ChangeBinding& binding : channel.bindings)
-                    if (binding.matches(change.type, change.schema, change.table, filtered))
-                        ids.append(double(binding.id));
-                if (ids.isEmpty()) continue;
-                const QJsonValue exp = channel.role.claims.value(u"exp"_s);
-                if (exp.isDouble() && qint64(exp.toDouble()) <= now) {
-                    expired.emplace_back(connection.get(), topic);
-                    continue;
-                }
-                Delivery delivery{connection->id, topic, channel.joinRef, ids, -1};
-                if (channel.role.role != u"service_role"_s) {
+        for (size_t s = 0; s < batch.subscribers.size(); ++s) {
+            const Subscriber& subscriber = batch.subscribers[s];
+            QByteArray ids;
+            for (const ChangeBinding& binding : subscriber.bindings)
+                if (binding.matches(change.type, change.schema, change.table, filtered))
+                    ids += (ids.isEmpty() ? '[' : ',') + QByteArray::number(binding.id);
+            if (ids.isEmpty()) continue;
+            ids += ']';
+            if (identityOf[s] == -2) {
+                identityOf[s] = -1;
+                const QJsonValue exp = subscriber.role.claims.value(u"exp"_s);
+                if (exp.isDouble() && qint64(exp.toDouble()) <= batch.now) {
+                    expired[s] = true;
+                    batch.expired.push_back(int(s));
+                } else if (subscriber.role.role != u"service_role"_s) {
                     // One access check per caller identity and change.
-                    const QString identity = channel.role.role + u'|' + channel.role.claims.value(u"sub"_s).toString();
+                    const QString identity = subscriber.role.role + u'|' + subscriber.role.claims.value(u"sub"_s).toString();
                     auto it = identityIndex.find(identity);
                     if (it == identityIndex.end()) {
-                        it = identityIndex.insert(identity, int(batch->identities.size()));
-                        batch->identities.append(channel.role);
+                        it = identityIndex.insert(identity, int(batch.identities.size()));
+                        batch.identities.append(subscriber.role);
                     }
-                    delivery.identity = *it;
+                    identityOf[s] = *it;
                 }
-                batch->deliveries[c].push_back(std::move(delivery));
             }
-        }
-        for (const auto& [connection, topic] : expired) {
-            auto it = connection->channels.find(topic);
-            if (it != connection->channels.end()) closeChannel(*connection, it->second, u"Token has expired"_s);
+            if (expired[s]) continue;
+            batch.matches[c].push_back({int(s), identityOf[s], ids});
         }
     }
-    if (batch->identities.isEmpty()) {
-        deliverBatch(batch);
+}
+
+void RealtimeService::checkBatch(const std::shared_ptr<Batch>& batch) {
+    // The batch is answered once every check has: its messages are written here, on the lane.
+    const auto answered = [this, batch] {
+        if (!batch->failed) composeBatch(*batch);
+        QMetaObject::invokeMethod(this, [this, batch] { onBatchAnswered(batch); }, Qt::QueuedConnection);
+    };
+    if (batch->failed || batch->identities.isEmpty()) {
+        answered();
         return;
     }
-    QJsonArray changes;
-    for (const Change& change : batch->changes)
-        changes.append(QJsonObject{{u"type"_s, change.type},
-                                   {u"schema"_s, change.schema},
-                                   {u"table"_s, change.table},
-                                   {u"record"_s, change.record},
-                                   {u"old_record"_s, change.oldRecord}});
-    const QByteArray changesText = QJsonDocument(changes).toJson(QJsonDocument::Compact);
-    // Each caller identity costs its own lookups under its own policies: the identities are
-    // shared out among the lane's connections, and the batch goes out once all have answered.
+    // Signed-in callers of a table with an audience are decided for all of them in one
+    // statement; everything else caller by caller (deleted rows, again, all at once).
     const int identities = int(batch->identities.size());
-    const int parts = std::clamp(identities / kIdentitiesPerCheck, 1, lane_->size());
-    const int perPart = (identities + parts - 1) / parts;
-    auto remaining = std::make_shared<std::atomic<int>>((identities + perPart - 1) / perPart);
+    QJsonArray callers;
+    for (int i = 0; i < identities; ++i)
+        if (const QString uid = callerId(batch->identities[i]); !uid.isEmpty())
+            callers.append(QJsonObject{{u"i"_s, i}, {u"uid"_s, uid}});
+    const bool allSignedIn = callers.size() == identities;
+    QSet<QString> audiences;
+    QJsonArray changes, rest;
+    bool lookups = false, deletes = false;
+    for (const Change& change : batch->changes) {
+        const QJsonObject entry{{u"type"_s, change.type},
+                                {u"schema"_s, change.schema},
+                                {u"table"_s, change.table},
+                                {u"record"_s, change.record},
+                                {u"old_record"_s, change.oldRecord}};
+        changes.append(entry);
+        const bool deleted = change.type == u"DELETE"_s;
+        if (!deleted && !change.audience.isEmpty() && !callers.isEmpty()) audiences.insert(change.audience);
+        deletes = deletes || deleted;
+        // What an audience decides for everyone is left out of the rest, keeping its place.
+        if (!deleted && !change.audience.isEmpty() && allSignedIn) {
+            rest.append(QJsonObject{{u"type"_s, u"DECIDED"_s}});
+        } else {
+            rest.append(entry);
+            lookups = lookups || !deleted;
+        }
+    }
     const qint64 count = qint64(batch->changes.size());
-    const auto partDone = [this, batch, remaining] {
-        if (--*remaining == 0)
-            QMetaObject::invokeMethod(this, [this, batch] { deliverBatch(batch); }, Qt::QueuedConnection);
+    const auto answer = [batch, count](const SqlResult& r, int firstIdentity) {
+        std::lock_guard lock(batch->mutex);
+        for (int i = 0; i < r.rowCount(); ++i)
+            batch->visible.insert((firstIdentity + r.text(i, 0).toLongLong()) * count + r.text(i, 1).toLongLong());
     };
-    for (int first = 0; first < identities; first += perPart) {
-        QJsonArray part;
-        for (int i = first; i < std::min(identities, first + perPart); ++i)
-            part.append(QJsonObject{{u"role"_s, batch->identities[i].role}, {u"claims"_s, batch->identities[i].claims}});
-        lane_->post(
-            [batch, partDone, count, first, changesText, part = QJsonDocument(part).toJson(QJsonDocument::Compact)] {
+    std::vector<std::function<void()>> checks;
+    if (!audiences.isEmpty()) {
+        checks.push_back([answer, audiences, changesText = QJsonDocument(changes).toJson(QJsonDocument::Compact),
+                          callersText = QJsonDocument(callers).toJson(QJsonDocument::Compact)] {
+            for (const QString& audience : audiences) {
                 try {
-                    const SqlResult r = DatabasePool::current().exec(
-                        u"select identity, change from realtime.visible_changes($1::jsonb, $2::jsonb)"_s,
-                        {changesText, part});
-                    std::lock_guard lock(batch->mutex);
-                    for (int i = 0; i < r.rowCount(); ++i)
-                        batch->visible.insert((first + r.text(i, 0).toLongLong()) * count + r.text(i, 1).toLongLong());
+                    answer(DatabasePool::current().exec(u"select identity, change from %1($1::jsonb, $2::jsonb)"_s.arg(audience),
+                                                        {changesText, callersText}),
+                           0);
                 } catch (const SqlError& e) {
                     // Nobody but the service role reads a change whose check failed.
                     std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
                 }
-                partDone();
-            },
-            partDone);
+            }
+        });
     }
+    // Looked up caller by caller, the identities are shared out among the lane's connections.
+    const int parts = !lookups && !deletes ? 0
+                      : lookups            ? std::clamp(identities / kIdentitiesPerCheck, 1, lane_->size())
+                                           : 1;
+    const int perPart = parts > 0 ? (identities + parts - 1) / parts : identities;
+    const QByteArray restText = QJsonDocument(rest).toJson(QJsonDocument::Compact);
+    for (int first = 0; parts > 0 && first < identities; first += perPart) {
+        QJsonArray part;
+        for (int i = first; i < std::min(identities, first + perPart); ++i)
+            part.append(QJsonObject{{u"role"_s, batch->identities[i].role}, {u"claims"_s, batch->identities[i].claims}});
+        checks.push_back([answer, first, restText, part = QJsonDocument(part).toJson(QJsonDocument::Compact)] {
+            try {
+                answer(DatabasePool::current().exec(
+                           u"select identity, change from realtime.visible_changes($1::jsonb, $2::jsonb)"_s,
+                           {restText, part}),
+                       first);
+            } catch (const SqlError& e) {
+                std::fprintf(stderr, "realtime: access check failed: %s\n", qPrintable(e.message));
+            }
+        });
+    }
+    if (checks.empty()) {
+        answered();
+        return;
+    }
+    // The first check runs here, on this batch's connection; the others on the lane's other
+    // connections, posted first so that they run alongside.
+    auto remaining = std::make_shared<std::atomic<int>>(int(checks.size()));
+    const auto checked = [remaining, answered] {
+        if (--*remaining == 0) answered();
+    };
+    for (size_t i = 1; i < checks.size(); ++i)
+        lane_->post(
+            [check = checks[i], checked] {
+                check();
+                checked();
+            },
+            checked);
+    checks.front()();
+    checked();
 }
 
-void RealtimeService::deliverBatch(const std::shared_ptr<Batch>& batch) {
+void RealtimeService::composeBatch(Batch& batch) {
+    const qint64 count = qint64(batch.changes.size());
+    for (size_t c = 0; c < batch.changes.size(); ++c) {
+        const QByteArray& data = batch.changes[c].data;
+        for (const Batch::Match& match : batch.matches[c]) {
+            if (match.identity >= 0 && !batch.visible.contains(match.identity * count + qint64(c))) continue;
+            const Subscriber& subscriber = batch.subscribers[match.subscriber];
+            const Envelope& around = subscriber.envelope;
+            batch.deliveries.push_back(
+                {subscriber.connectionId, subscriber.topic, subscriber.joinRef,
+                 QString::fromUtf8(around.before + "{\"data\":" + data + ",\"ids\":" + match.bindingIds + '}' +
+                                   around.after)});
+        }
+    }
+    batch.matches.clear();
+    batch.visible.clear();
+}
+
+void RealtimeService::onBatchAnswered(const std::shared_ptr<Batch>& batch) {
+    batch->answered = true;
+    std::vector<std::shared_ptr<Batch>> ready;
+    while (!batches_.empty() && batches_.front()->answered) {
+        ready.push_back(std::move(batches_.front()));
+        batches_.pop_front();
+    }
+    // The changes notified meanwhile are fetched and checked while these are sent.
+    startBatch();
+    for (const auto& next : ready)
+        if (!next->failed) deliverBatch(*next);
+}
+
+void RealtimeService::deliverBatch(Batch& batch) {
     // A socket still this far behind from earlier messages gets no more.
     for (const auto& connection : connections_)
         if (connection->queuedBytes > kMaxQueuedBytes) closeBehind(*connection);
-    // The next batch is fetched and checked while this one is sent; it is matched and sent only
-    // after this one, as its answers come back through the event loop.
-    batchRunning_ = false;
-    startBatch();
-    const qint64 count = qint64(batch->changes.size());
-    for (size_t c = 0; c < batch->changes.size(); ++c) {
-        const QByteArray& data = batch->changes[c].data;
-        for (const Delivery& delivery : batch->deliveries[c]) {
-            if (delivery.identity >= 0 && !batch->visible.contains(delivery.identity * count + qint64(c))) continue;
-            Connection* connection = findConnection(delivery.connectionId);
-            if (!connection) continue;
-            // The channel may have left, or been joined anew, since the change was matched.
-            auto it = connection->channels.find(delivery.topic);
-            if (it == connection->channels.end() || it->second.joinRef != delivery.joinRef) continue;
-            const QByteArray ids = QJsonDocument(delivery.ids).toJson(QJsonDocument::Compact);
-            sendText(*connection, delivery.topic, u"postgres_changes"_s, "{\"data\":" + data + ",\"ids\":" + ids + '}',
-                     QJsonValue(), delivery.joinRef);
-        }
+    // A channel whose token had expired when a change matched it is closed, unless it was
+    // joined anew since.
+    for (const int s : batch.expired) {
+        const Subscriber& subscriber = batch.subscribers[s];
+        Connection* connection = findConnection(subscriber.connectionId);
+        if (!connection) continue;
+        auto it = connection->channels.find(subscriber.topic);
+        if (it != connection->channels.end() && it->second.joinRef == subscriber.joinRef)
+            closeChannel(*connection, it->second, u"Token has expired"_s);
     }
-}
-
-void RealtimeService::endBatch() {
-    batchRunning_ = false;
-    startBatch();
+    std::vector<Connection*> written;
+    for (const Delivery& delivery : batch.deliveries) {
+        Connection* connection = findConnection(delivery.connectionId);
+        if (!connection) continue;
+        // The channel may have left, or been joined anew, since the change was matched.
+        auto it = connection->channels.find(delivery.topic);
+        if (it == connection->channels.end() || it->second.joinRef != delivery.joinRef) continue;
+        sendMessage(*connection, delivery.message);
+        if (written.empty() || written.back() != connection) written.push_back(connection);
+    }
+    // Out now, each socket's share in one write, rather than on the loop's next turns.
+    std::sort(written.begin(), written.end());
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    for (Connection* connection : written)
+        if (!connection->overflowed) connection->socket->flush();
 }
 
 }  // namespace velmora::devserver

@@ -6,9 +6,12 @@
 //
 // Sockets, channels and presence live on the event loop. Database work never runs there: joins
 // check access on a worker of the request pool (a socket's later messages wait for its join),
-// and captured changes go through a lane of their own, one batch at a time and in commit order:
-// fetch, match against the bindings, one access check per batch for every caller identity, send.
-// Each socket has a bounded send queue; one that falls too far behind is closed.
+// and captured changes go through a lane of their own in batches. A batch takes a copy of the
+// channels with bindings when it starts and is then worked on the lane alone: fetch, match
+// against the bindings, decide who may see what (one statement for all signed-in callers where
+// the table has an audience, else caller by caller), write each message. Only sending is left to
+// the loop. Two batches are worked at once; they go out strictly in commit order. Each socket
+// has a bounded send queue; one that falls too far behind is closed.
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -72,8 +75,14 @@ public:
     static constexpr qint64 kMaxQueuedBytesHard = 4 * kMaxQueuedBytes;
     // Connections of the change lane, which share out a batch's access checks.
     static constexpr int kLaneConnections = 8;
-    // Caller identities one connection checks at least, before the lane shares them out.
+    // Caller identities one connection checks at least (one by one, under each one's role),
+    // before the lane shares them out.
     static constexpr int kIdentitiesPerCheck = 8;
+    // Batches of changes worked on at once; each still goes out only after the one before it.
+    // A second batch lets the next changes be fetched and checked while the last ones are; more
+    // than that makes every batch smaller, and on a busy machine the checks that a larger batch
+    // shares are then paid over and over until the lane falls behind.
+    static constexpr int kBatchesInFlight = 2;
     // Messages a socket may send while its join is being checked.
     static constexpr int kMaxPendingMessages = 256;
 
@@ -85,6 +94,7 @@ private:
     struct Connection;
     struct PendingJoin;
     struct Change;
+    struct Subscriber;
     struct Delivery;
     struct Batch;
 
@@ -113,14 +123,21 @@ private:
         QJsonArray columns;
         QStringList primaryKey;
         bool rowSecurity = false;
+        QString audience;  // decides for all signed-in callers at once (see realtime.audiences)
     };
 
     void onChangeNotified(const QString& payload);
+    // On the event loop: starts a batch of the changes notified so far, when one may start.
     void startBatch();
-    void authorizeBatch(const std::shared_ptr<Batch>& batch);
-    void deliverBatch(const std::shared_ptr<Batch>& batch);
-    void endBatch();
-    // On the lane: the captured changes by id, in the order given, removed from the table.
+    // On the lane, from the copy of the channels the batch took: everything but sending.
+    void workBatch(const std::shared_ptr<Batch>& batch);
+    static void matchBatch(Batch& batch);
+    void checkBatch(const std::shared_ptr<Batch>& batch);
+    static void composeBatch(Batch& batch);
+    // Back on the event loop: sends every batch that is answered and next in commit order.
+    void onBatchAnswered(const std::shared_ptr<Batch>& batch);
+    void deliverBatch(Batch& batch);
+    // The captured changes by id, in the order given, removed from the table.
     std::vector<Change> fetchChanges(const QList<qint64>& ids);
     TableFacts tableFacts(Database& db, const QString& schema, const QString& table);
 
@@ -131,6 +148,15 @@ private:
     void closeBehind(Connection& connection);
     void sendText(Connection& connection, const QString& topic, const QString& event, const QByteArray& payload,
                   const QJsonValue& ref, const QJsonValue& joinRef);
+    // A message's text before and after its payload.
+    struct Envelope {
+        QByteArray before, after;
+    };
+    static Envelope envelope(const Connection& connection, const QString& topic, const QString& event,
+                             const QJsonValue& ref, const QJsonValue& joinRef);
+    // Sends a whole message, unless the socket fell too far behind.
+    void sendMessage(Connection& connection, const QByteArray& text);
+    void sendMessage(Connection& connection, const QString& text);
     void reply(Connection& connection, const QString& topic, const QString& ref, const QJsonValue& joinRef,
                const QString& status, const QJsonObject& response);
 
@@ -139,6 +165,7 @@ private:
 
     ServerContext& context_;
     std::vector<std::unique_ptr<Connection>> connections_;
+    QHash<quint64, Connection*> connectionsById_;
     quint64 nextConnectionId_ = 1;
     qint64 nextBindingId_ = 1;
     qint64 nextPresenceRef_ = 1;
@@ -146,9 +173,9 @@ private:
     bool closing_ = false;
 
     std::unique_ptr<Database> listener_;     // LISTEN for captured changes (event loop)
-    std::unique_ptr<DatabasePool> lane_;     // changes, one batch at a time
+    std::unique_ptr<DatabasePool> lane_;     // changes, in batches
     QList<qint64> pendingChanges_;           // notified, not yet fetched
-    bool batchRunning_ = false;
+    std::deque<std::shared_ptr<Batch>> batches_;  // being worked on, in commit order
     std::mutex tableCacheMutex_;             // the lane's connections read the cache
     QHash<QString, TableFacts> tableCache_;
     quint64 tableCacheGeneration_ = 0;

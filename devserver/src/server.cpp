@@ -7,10 +7,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include <algorithm>
 
 #include <sys/socket.h>
 
@@ -59,12 +62,31 @@ void removeBodyFile(const HttpRequest& request) {
 
 }  // namespace
 
+// Hands accepted connections over as descriptors, so each gets its socket on its I/O thread.
+class Acceptor : public QTcpServer {
+public:
+    Acceptor(std::function<void(qintptr)> onAccepted, QObject* parent)
+        : QTcpServer(parent), onAccepted_(std::move(onAccepted)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { onAccepted_(descriptor); }
+
+private:
+    std::function<void(qintptr)> onAccepted_;
+};
+
+// An I/O thread's share of the connections; lives on that thread, and so do its connections.
+class IoLoop : public QObject {
+public:
+    QHash<quint64, HttpConnection*> connections;
+};
+
 // One client connection while it speaks HTTP: reads one request at a time, waits for its
-// answer, and goes on with the next (keep-alive).
+// answer, and goes on with the next (keep-alive). Lives on its loop's thread.
 class HttpConnection : public QObject {
 public:
-    HttpConnection(Server& server, quint64 id, QTcpSocket* socket)
-        : QObject(&server), server_(server), id_(id), socket_(socket) {
+    HttpConnection(Server& server, IoLoop& loop, quint64 id, QTcpSocket* socket)
+        : QObject(&loop), server_(server), loop_(loop), id_(id), socket_(socket) {
         socket_->setParent(this);
         socket_->setReadBufferSize(kReadAheadBytes);
         idle_.setSingleShot(true);
@@ -78,10 +100,13 @@ public:
     ~HttpConnection() override { discardBody(); }
 
     quint64 id() const { return id_; }
+    IoLoop& loop() const { return loop_; }
 
     void write(const QByteArray& bytes) {
         if (state_ == State::closed) return;
         socket_->write(bytes);
+        // Now rather than on the loop's next turn: an answer usually fits the socket at once.
+        socket_->flush();
     }
 
     // The answer (or its last piece) was written: go on with the next request, or close.
@@ -287,6 +312,7 @@ private:
     }
 
     Server& server_;
+    IoLoop& loop_;
     quint64 id_;
     QTcpSocket* socket_;
     QTimer idle_;
@@ -301,20 +327,20 @@ private:
     bool halfClosed_ = false;
 };
 
-Server::Server(DatabasePool& pool, QString uploadDir, QObject* parent)
+int Server::defaultIoThreads() { return std::clamp(QThread::idealThreadCount() / 4, 1, 4); }
+
+Server::Server(DatabasePool& pool, QString uploadDir, QObject* parent, int ioThreads)
     : QObject(parent), pool_(pool), uploadDir_(std::move(uploadDir)) {
-    listener_ = new QTcpServer(this);
-    connect(listener_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = listener_->nextPendingConnection()) {
-            if (shuttingDown_) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            const quint64 id = nextConnectionId_++;
-            connections_.insert(id, new HttpConnection(*this, id, socket));
-        }
-    });
+    listener_ = new Acceptor([this](qintptr descriptor) { accept(descriptor); }, this);
+    for (int i = 0; i < (ioThreads > 0 ? ioThreads : defaultIoThreads()); ++i) {
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(u"http-io-%1"_s.arg(i));
+        auto* loop = new IoLoop;
+        loop->moveToThread(thread.get());
+        thread->start();
+        ioLoops_.push_back(loop);
+        ioThreads_.push_back(std::move(thread));
+    }
     webSockets_ = new QWebSocketServer(u"velmora-devserver"_s, QWebSocketServer::NonSecureMode, this);
     connect(webSockets_, &QWebSocketServer::newConnection, this, &Server::onNewWebSocket);
     expirySweep_ = new QTimer(this);
@@ -324,7 +350,46 @@ Server::Server(DatabasePool& pool, QString uploadDir, QObject* parent)
 }
 
 Server::~Server() {
-    for (HttpConnection* connection : std::as_const(connections_)) connection->disconnect();
+    for (auto& thread : ioThreads_) {
+        thread->quit();
+        thread->wait();
+    }
+    // The loops' threads are gone: their connections go with them, unheard.
+    for (IoLoop* loop : ioLoops_) {
+        for (HttpConnection* connection : std::as_const(loop->connections)) connection->disconnect();
+        delete loop;
+    }
+}
+
+void Server::accept(qintptr descriptor) {
+    if (shuttingDown_) {
+        QTcpSocket refused;
+        if (refused.setSocketDescriptor(descriptor)) refused.abort();
+        return;
+    }
+    const quint64 id = nextConnectionId_++;
+    IoLoop* loop = ioLoops_[nextLoop_++ % ioLoops_.size()];
+    ++openConnections_;
+    QMetaObject::invokeMethod(
+        loop,
+        [this, loop, id, descriptor] {
+            auto* socket = new QTcpSocket;
+            if (!socket->setSocketDescriptor(descriptor)) {
+                delete socket;
+                --openConnections_;
+                checkDrained();
+                return;
+            }
+            // Answers and realtime messages go out as they are written: with Nagle's wait a
+            // message written while the peer still holds back its acknowledgement of the last
+            // one (delayed ACK) sits in the kernel for up to 40 ms.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            auto* connection = new HttpConnection(*this, *loop, id, socket);
+            loop->connections.insert(id, connection);
+            // Accepted just as the server began to stop.
+            if (shuttingDown_) connection->close(false);
+        },
+        Qt::QueuedConnection);
 }
 
 quint16 Server::listen(const QHostAddress& address, quint16 port) {
@@ -332,14 +397,19 @@ quint16 Server::listen(const QHostAddress& address, quint16 port) {
     return listener_->serverPort();
 }
 
-void Server::addService(std::unique_ptr<Service> service) { services_.push_back(std::move(service)); }
+void Server::addService(std::unique_ptr<Service> service) {
+    std::unique_lock lock(routesMutex_);
+    services_.push_back(std::move(service));
+}
 
 void Server::setWebSocketHandler(const QString& path,
                                  std::function<void(QWebSocket*, const HttpRequest&)> handler) {
+    std::unique_lock lock(routesMutex_);
     webSocketHandlers_.insert(path, std::move(handler));
 }
 
 Service* Server::route(const QString& path) const {
+    std::shared_lock lock(routesMutex_);
     Service* best = nullptr;
     qsizetype bestLength = -1;
     for (const auto& s : services_) {
@@ -355,24 +425,29 @@ Service* Server::route(const QString& path) const {
 void Server::dispatch(HttpConnection* connection, HttpRequest request, bool keepAlive) {
     ++inFlight_;
     const quint64 id = connection->id();
+    IoLoop* loop = &connection->loop();
     keepAlive = keepAlive && !shuttingDown_;
     const bool head = request.method == "HEAD";
     if (request.path == u"/health"_s) {
-        deliver(id, serialize(HttpResponse::json(200, QJsonObject{{u"status"_s, u"ok"_s}}), head, keepAlive), true,
-                keepAlive);
+        deliver(*loop, id, serialize(HttpResponse::json(200, QJsonObject{{u"status"_s, u"ok"_s}}), head, keepAlive),
+                true, keepAlive);
         return;
     }
     Service* service = route(request.path);
     if (!service) {
         removeBodyFile(request);
-        deliver(id, serialize(HttpResponse::json(404, QJsonObject{{u"message"_s, u"no route"_s}}), head, keepAlive),
-                true, keepAlive);
+        deliver(*loop, id,
+                serialize(HttpResponse::json(404, QJsonObject{{u"message"_s, u"no route"_s}}), head, keepAlive), true,
+                keepAlive);
         return;
     }
-    // Answers travel back to the event loop; the connection may be gone by then.
-    const auto post = [this, id](QByteArray bytes, bool last, bool keep) {
+    // Answers travel back to the connection's loop; the connection may be gone by then.
+    const auto post = [this, loop, id](QByteArray bytes, bool last, bool keep) {
         QMetaObject::invokeMethod(
-            this, [this, id, bytes = std::move(bytes), last, keep]() mutable { deliver(id, std::move(bytes), last, keep); },
+            loop,
+            [this, loop, id, bytes = std::move(bytes), last, keep]() mutable {
+                deliver(*loop, id, std::move(bytes), last, keep);
+            },
             Qt::QueuedConnection);
     };
     auto shared = std::make_shared<const HttpRequest>(std::move(request));
@@ -406,8 +481,8 @@ void Server::dispatch(HttpConnection* connection, HttpRequest request, bool keep
         });
 }
 
-void Server::deliver(quint64 connectionId, QByteArray bytes, bool last, bool keepAlive) {
-    if (HttpConnection* connection = connections_.value(connectionId)) {
+void Server::deliver(IoLoop& loop, quint64 connectionId, QByteArray bytes, bool last, bool keepAlive) {
+    if (HttpConnection* connection = loop.connections.value(connectionId)) {
         if (!bytes.isEmpty()) connection->write(bytes);
         if (last) connection->finished(keepAlive && !shuttingDown_);
     }
@@ -418,16 +493,26 @@ void Server::deliver(quint64 connectionId, QByteArray bytes, bool last, bool kee
 }
 
 void Server::forget(HttpConnection* connection) {
-    connections_.remove(connection->id());
+    if (connection->loop().connections.remove(connection->id())) --openConnections_;
     checkDrained();
 }
 
 bool Server::upgrade(HttpConnection* connection, const HttpRequest& head) {
-    if (shuttingDown_ || !webSocketHandlers_.contains(head.path)) return false;
+    {
+        std::shared_lock lock(routesMutex_);
+        if (shuttingDown_ || !webSocketHandlers_.contains(head.path)) return false;
+    }
     QTcpSocket* socket = connection->release();
-    // The handshake is still unread in the socket's buffer: the WebSocket server reads it.
-    webSockets_->handleConnection(socket);
-    Q_EMIT socket->readyRead();
+    // WebSockets live on the server's own thread. The handshake is still unread in the socket's
+    // buffer: the WebSocket server reads it there.
+    socket->moveToThread(thread());
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket] {
+            webSockets_->handleConnection(socket);
+            Q_EMIT socket->readyRead();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -458,33 +543,48 @@ void Server::onNewWebSocket() {
         const QNetworkRequest req = socket->request();
         for (const QByteArray& name : req.rawHeaderList()) r.headers.insert(name.toLower(), req.rawHeader(name));
         r.peer = socket->peerAddress();
-        auto it = webSocketHandlers_.find(r.path);
-        if (it == webSocketHandlers_.end() || shuttingDown_) {
+        std::function<void(QWebSocket*, const HttpRequest&)> handler;
+        {
+            std::shared_lock lock(routesMutex_);
+            handler = webSocketHandlers_.value(r.path);
+        }
+        if (!handler || shuttingDown_) {
             socket->close(QWebSocketProtocol::CloseCodeGoingAway, u"no such endpoint"_s);
             socket->deleteLater();
             continue;
         }
-        it.value()(socket, r);
+        handler(socket, r);
     }
 }
 
 void Server::beginShutdown() {
-    if (shuttingDown_) return;
-    shuttingDown_ = true;
+    if (shuttingDown_.exchange(true)) return;
     listener_->close();
     // Requests being answered finish (and then close); connections between requests, or in the
     // middle of sending one, close now.
-    const auto all = connections_.values();
-    for (HttpConnection* connection : all) connection->close(false);
+    for (IoLoop* loop : ioLoops_)
+        QMetaObject::invokeMethod(
+            loop,
+            [loop] {
+                const auto all = loop->connections.values();
+                for (HttpConnection* connection : all) connection->close(false);
+            },
+            Qt::QueuedConnection);
     checkDrained();
 }
 
-bool Server::isDrained() const { return shuttingDown_ && inFlight_ == 0 && connections_.isEmpty(); }
+bool Server::isDrained() const { return shuttingDown_ && inFlight_ == 0 && openConnections_ == 0; }
 
 int Server::requestsInFlight() const { return inFlight_; }
 
 void Server::checkDrained() {
-    if (isDrained()) emit drained();
+    if (!isDrained()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isDrained()) emit drained();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace velmora::devserver

@@ -379,3 +379,156 @@ TEST_P(RealtimeChanges, HeartbeatBadTokensAndUnknownTables) {
 
 INSTANTIATE_TEST_SUITE_P(Serializers, RealtimeChanges, ::testing::Values("1.0.0", "2.0.0"),
                          [](const auto& info) { return std::string(info.param) == "1.0.0" ? "v1" : "v2"; });
+
+namespace {
+
+// A signed-in subscriber to task changes, with a project of their own for changes only they see.
+struct TaskSubscriber {
+    TestUser user = signUpUser();
+    QString ownProject = createProject(user, createWorkspace(user));
+    RealtimeClient socket{u"2.0.0"_s, BackendEnv::get().anonKey};
+
+    void subscribe() {
+        socket.push(kFeed, u"phx_join"_s, joinPayload(user.accessToken, {tasksBinding()}), u"1"_s, u"1"_s);
+        ASSERT_EQ(statusOf(socket.replyTo(u"1"_s)), u"ok"_s);
+    }
+    // Changes go out in commit order: once a later change only this user may see has arrived,
+    // every earlier one has been decided for them.
+    bool settle() {
+        const QString marker = u"settle-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        insertTask(user, ownProject, marker);
+        return socket.waitFor([&](const QJsonObject& m) { return isChange(m, u"INSERT"_s, marker); });
+    }
+    bool got(const QString& type, const QString& title) const {
+        return std::any_of(socket.messages().begin(), socket.messages().end(),
+                           [&](const QJsonObject& m) { return isChange(m, type, title); });
+    }
+    // The tasks among `ids` the row rules let this user read.
+    QStringList readable(const QStringList& ids) const {
+        QStringList out;
+        const HttpReply r = httpCall("GET", u"/rest/v1/tasks?select=id&id=in.(%1)"_s.arg(ids.join(u',')),
+                                     apiHeaders(user.accessToken));
+        for (const QJsonValue& row : r.array()) out.append(row.toObject().value(u"id"_s).toString());
+        return out;
+    }
+};
+
+HttpReply patchRows(const TestUser& user, const QString& pathAndFilter, const QJsonObject& changes) {
+    return httpCall("PATCH", pathAndFilter, apiHeaders(user.accessToken), QJsonDocument(changes).toJson());
+}
+
+HttpReply postRow(const TestUser& user, const QString& table, const QJsonObject& row) {
+    return httpCall("POST", u"/rest/v1/"_s + table, apiHeaders(user.accessToken), QJsonDocument(row).toJson());
+}
+
+}  // namespace
+
+TEST(RealtimeAccess, TaskChangesReachExactlyThoseTheTaskRulesLetRead) {
+    TaskSubscriber owner, admin, pm, creator, assignee, watcher, member, outsider;
+    const QString workspace = createWorkspace(owner.user);
+    ASSERT_LT(patchRows(owner.user, u"/rest/v1/workspaces?id=eq."_s + workspace, {{u"task_visibility"_s, u"restricted"_s}})
+                  .status,
+              300);
+    const std::vector<std::pair<TaskSubscriber*, QString>> roles{
+        {&admin, u"admin"_s}, {&pm, u"pm"_s}, {&creator, u"member"_s}, {&assignee, u"member"_s},
+        {&watcher, u"member"_s}, {&member, u"member"_s}};
+    for (const auto& [who, role] : roles)
+        addBackendMember(owner.user.accessToken, workspace, who->user.accessToken, who->user.email, role);
+    const QString project = createProject(owner.user, workspace);
+    const QString ownersTask = insertTask(owner.user, project, u"owner's"_s);
+    const QString creatorsTask = insertRow(creator.user, u"tasks"_s,
+                                           {{u"project_id"_s, project}, {u"title"_s, u"creator's"_s},
+                                            {u"created_by"_s, creator.user.id}})
+                                     .value(u"id"_s)
+                                     .toString();
+    ASSERT_EQ(postRow(owner.user, u"task_assignees"_s, {{u"task_id"_s, ownersTask}, {u"user_id"_s, assignee.user.id}}).status, 201);
+    ASSERT_EQ(postRow(owner.user, u"task_watchers"_s, {{u"task_id"_s, ownersTask}, {u"user_id"_s, watcher.user.id}}).status, 201);
+
+    struct Expected {
+        TaskSubscriber* who;
+        const char* name;
+        bool ownersTask, creatorsTask;
+    };
+    const std::vector<Expected> table{
+        {&owner, "owner", true, true},         {&admin, "admin", true, true},
+        {&pm, "project manager", true, true},  {&creator, "creator", false, true},
+        {&assignee, "assignee", true, false},  {&watcher, "watcher", true, false},
+        {&member, "other member", false, false}, {&outsider, "outsider", false, false},
+    };
+    for (const Expected& e : table) e.who->subscribe();
+
+    // One change to each task, once everyone relates to it as they will.
+    const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_LT(patchRows(owner.user, u"/rest/v1/tasks?id=eq."_s + ownersTask, {{u"title"_s, u"owner-"_s + tag}}).status, 300);
+    ASSERT_LT(patchRows(creator.user, u"/rest/v1/tasks?id=eq."_s + creatorsTask, {{u"title"_s, u"creator-"_s + tag}}).status,
+              300);
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(e.who->settle());
+        EXPECT_EQ(e.who->got(u"UPDATE"_s, u"owner-"_s + tag), e.ownersTask);
+        EXPECT_EQ(e.who->got(u"UPDATE"_s, u"creator-"_s + tag), e.creatorsTask);
+        // The same as a read under the row rules answers.
+        const QStringList readable = e.who->readable({ownersTask, creatorsTask});
+        EXPECT_EQ(readable.contains(ownersTask), e.ownersTask);
+        EXPECT_EQ(readable.contains(creatorsTask), e.creatorsTask);
+    }
+}
+
+TEST(RealtimeAccess, ARemovedMemberStopsReceivingAtOnce) {
+    TaskSubscriber ann, bob;
+    const QString workspace = createWorkspace(ann.user);
+    addMember(ann.user, workspace, bob.user);
+    const QString project = createProject(ann.user, workspace);
+    ann.subscribe();
+    bob.subscribe();
+    const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+    insertTask(ann.user, project, u"before-"_s + tag);
+    ASSERT_TRUE(bob.socket.waitFor([&](const QJsonObject& m) { return isChange(m, u"INSERT"_s, u"before-"_s + tag); }));
+
+    const HttpReply removed = httpCall(
+        "DELETE", u"/rest/v1/workspace_members?workspace_id=eq.%1&user_id=eq.%2"_s.arg(workspace, bob.user.id),
+        apiHeaders(ann.user.accessToken));
+    ASSERT_LT(removed.status, 300) << removed.body.constData();
+    insertTask(ann.user, project, u"after-"_s + tag);
+    ASSERT_TRUE(ann.socket.waitFor([&](const QJsonObject& m) { return isChange(m, u"INSERT"_s, u"after-"_s + tag); }));
+    ASSERT_TRUE(bob.settle());
+    EXPECT_FALSE(bob.got(u"INSERT"_s, u"after-"_s + tag));
+}
+
+TEST(RealtimeAccess, ABurstOfChangesArrivesOnceEachAndInCommitOrder) {
+    TaskSubscriber ann, bob, outsider;
+    const QString workspace = createWorkspace(ann.user);
+    addMember(ann.user, workspace, bob.user);
+    const QString project = createProject(ann.user, workspace);
+    ann.subscribe();
+    bob.subscribe();
+    outsider.subscribe();
+
+    // Each insert commits before the next is sent, faster than a batch of changes goes out:
+    // batches overlap on their way, and must still arrive in this order.
+    const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    constexpr int kChanges = 60;
+    QStringList sent;
+    for (int i = 0; i < kChanges; ++i) {
+        insertTask(ann.user, project, u"%1-%2"_s.arg(tag).arg(i));
+        sent.append(QString::number(i));
+    }
+    // The numbers of the burst's inserts, as received.
+    const auto received = [&](const TaskSubscriber& who) {
+        QStringList numbers;
+        for (const QJsonObject& m : who.socket.messages()) {
+            const QString title = m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"record"_s)
+                                      .toObject().value(u"title"_s).toString();
+            if (title.startsWith(tag) && isChange(m, u"INSERT"_s, title)) numbers.append(title.mid(tag.size() + 1));
+        }
+        return numbers.join(u' ').toStdString();
+    };
+    const QString last = u"%1-%2"_s.arg(tag).arg(kChanges - 1);
+    for (TaskSubscriber* who : {&ann, &bob}) {
+        ASSERT_TRUE(who->socket.waitFor([&](const QJsonObject& m) { return isChange(m, u"INSERT"_s, last); }));
+        EXPECT_EQ(received(*who), sent.join(u' ').toStdString());
+    }
+    ASSERT_TRUE(outsider.settle());
+    EXPECT_EQ(received(outsider), "");
+}

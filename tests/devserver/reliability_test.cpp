@@ -233,10 +233,12 @@ TEST(Reliability, ASubscriberThatStopsReadingIsClosedAndSlowsNobody) {
 TEST(Reliability, ShortSoakLosesNothingAndKeepsItsMemory) {
     OwnBackend backend;
     backend.start();
-    const SoakReport report = runSoak(backend, std::chrono::seconds(20), 8);
+    // Four clients: their inserts fan out to 30 sockets that this one thread reads; with more,
+    // the test's own reading falls behind and the server rightly closes its slowest sockets.
+    const SoakReport report = runSoak(backend, std::chrono::seconds(20), 4);
     EXPECT_EQ(report.failures, 0) << report.failureSamples.join(u"\n"_s).toStdString();
     EXPECT_GT(report.inserts, 100);
-    EXPECT_EQ(report.delivered, 10 * report.inserts);
+    EXPECT_EQ(report.delivered, 10 * report.inserts) << backend.output().right(2000).toStdString();
     EXPECT_EQ(report.duplicates, 0);
     EXPECT_EQ(report.outOfOrder, 0);
     EXPECT_EQ(report.stayersClosed, 0);

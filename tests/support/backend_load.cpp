@@ -226,16 +226,18 @@ MixWorld MixWorld::create(BackendApi& api) {
 void MixStats::merge(const std::vector<double>& latencies, qint64 failed, const QStringList& samples) {
     std::lock_guard lock(mutex);
     latenciesMs.insert(latenciesMs.end(), latencies.begin(), latencies.end());
+    // A client's latencies come in rounds of the steps, in order.
+    for (size_t i = 0; i < latencies.size(); ++i) stepLatenciesMs[i % kSteps].push_back(latencies[i]);
     requests += qint64(latencies.size());
     failures += failed;
     for (const QString& s : samples)
         if (failureSamples.size() < 5) failureSamples.append(s);
 }
 
-double MixStats::percentile(double p) {
+double MixStats::percentile(double p, int step) {
     std::lock_guard lock(mutex);
-    if (latenciesMs.empty()) return 0;
-    std::vector<double> sorted = latenciesMs;
+    std::vector<double> sorted = step < 0 ? latenciesMs : stepLatenciesMs[step];
+    if (sorted.empty()) return 0;
     std::sort(sorted.begin(), sorted.end());
     return sorted[std::min(sorted.size() - 1, size_t(p / 100.0 * double(sorted.size())))];
 }
@@ -254,7 +256,7 @@ void runMix(const QString& url, const QString& anonKey, const MixWorld& world, i
             qint64 failed = 0;
             QStringList samples;
             for (qint64 round = 0; nowMs() < end && !(stop && stop->load()); ++round) {
-                for (int step = 0; step < 4; ++step) {
+                for (int step = 0; step < MixStats::kSteps; ++step) {
                     const auto started = std::chrono::steady_clock::now();
                     BlockingHttp::Reply reply;
                     int expected = 200;

@@ -101,13 +101,18 @@ struct MixWorld {
 };
 
 struct MixStats {
+    // The mix's requests, in the order each round sends them.
+    static constexpr int kSteps = 4;
+    static constexpr const char* kStepNames[kSteps] = {"select", "insert", "rpc", "download"};
     std::mutex mutex;
     std::vector<double> latenciesMs;
+    std::vector<double> stepLatenciesMs[kSteps];
     qint64 requests = 0;
     qint64 failures = 0;
     QStringList failureSamples;  // the first few, for the report
     void merge(const std::vector<double>& latencies, qint64 failed, const QStringList& samples);
-    double percentile(double p);
+    // Of every request, or (step ≥ 0) of one kind of request.
+    double percentile(double p, int step = -1);
 };
 
 // Runs the mix from `clients` threads, each on its own connection, until `stop` is set or
