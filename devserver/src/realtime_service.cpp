@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "jwt.h"
+#include "realtime_frame.h"
 #include "server.h"
 #include "service_support.h"
 
@@ -220,15 +221,12 @@ void RealtimeService::onClosed(Connection* connection) {
 
 void RealtimeService::send(Connection& connection, const QString& topic, const QString& event,
                            const QJsonValue& payload, const QJsonValue& ref, const QJsonValue& joinRef) {
-    QByteArray text;
-    if (connection.arrays) {
-        text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, payload}).toJson(QJsonDocument::Compact);
-    } else {
-        QJsonObject message{{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, payload}, {u"ref"_s, ref}};
-        if (!joinRef.isNull() && !joinRef.isUndefined()) message.insert(u"join_ref"_s, joinRef);
-        text = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    }
-    connection.socket->sendTextMessage(QString::fromUtf8(text));
+    const RealtimeFrame frame{.topic = topic,
+                              .event = event,
+                              .payload = payload,
+                              .ref = ref.isString() ? std::optional(ref.toString()) : std::nullopt,
+                              .joinRef = joinRef.isUndefined() ? QJsonValue() : joinRef};
+    connection.socket->sendTextMessage(QString::fromUtf8(frame.encode(connection.arrays)));
 }
 
 void RealtimeService::reply(Connection& connection, const QString& topic, const QString& ref,
@@ -239,31 +237,13 @@ void RealtimeService::reply(Connection& connection, const QString& topic, const 
 
 void RealtimeService::onText(Connection& connection, const QString& text) {
     connection.lastSeen = context_.jwt.now();
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    QString topic, event, ref;
-    QJsonValue joinRef, payload;
-    auto refText = [](const QJsonValue& v) {
-        return v.isString() ? v.toString() : (v.isDouble() ? QString::number(qint64(v.toDouble())) : QString());
-    };
-    if (document.isArray()) {
-        const QJsonArray a = document.array();
-        if (a.size() != 5) return;
-        joinRef = a.at(0);
-        ref = refText(a.at(1));
-        topic = a.at(2).toString();
-        event = a.at(3).toString();
-        payload = a.at(4);
-    } else if (document.isObject()) {
-        const QJsonObject o = document.object();
-        topic = o.value(u"topic"_s).toString();
-        event = o.value(u"event"_s).toString();
-        ref = refText(o.value(u"ref"_s));
-        joinRef = o.value(u"join_ref"_s);
-        payload = o.value(u"payload"_s);
-    } else {
-        return;
-    }
-    if (joinRef.isUndefined()) joinRef = QJsonValue();
+    const std::optional<RealtimeFrame> frame = RealtimeFrame::parse(text);
+    if (!frame) return;
+    const QString& topic = frame->topic;
+    const QString& event = frame->event;
+    const QString ref = frame->ref.value_or(QString());
+    const QJsonValue& joinRef = frame->joinRef;
+    const QJsonValue& payload = frame->payload;
 
     if (topic == u"phoenix"_s) {
         if (event == u"heartbeat"_s) reply(connection, topic, ref, QJsonValue(), u"ok"_s, {});
@@ -594,7 +574,7 @@ returning type, schema_name, table_name, record::text, old_record::text, to_json
                 if (binding.matches(type, schema, table, filtered)) ids.append(double(binding.id));
             if (ids.isEmpty()) continue;
             const QJsonValue exp = channel.role.claims.value(u"exp"_s);
-            if (exp.isDouble() && qint64(exp.toDouble()) <= now) {
+            if (exp.isDouble() && exp.toDouble() <= double(now)) {
                 closeChannel(*connection, channel, u"Token has expired"_s);
                 continue;
             }

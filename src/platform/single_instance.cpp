@@ -62,6 +62,34 @@ QStringList LaunchRequest::toArguments() const {
     return arguments;
 }
 
+QByteArray InstanceMessage::encode() const {
+    QJsonObject message;
+    switch (kind) {
+    case Kind::open:
+        message.insert(u"kind", QStringLiteral("open"));
+        message.insert(u"arguments", QJsonArray::fromStringList(arguments));
+        break;
+    case Kind::makeTask:
+        message.insert(u"kind", QStringLiteral("makeTask"));
+        message.insert(u"text", text);
+        break;
+    }
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+std::optional<InstanceMessage> InstanceMessage::decode(const QByteArray& bytes) {
+    const QJsonObject message = QJsonDocument::fromJson(bytes).object();
+    const QString kind = message.value(u"kind").toString();
+    if (kind == u"open") {
+        InstanceMessage open{.kind = Kind::open};
+        for (const QJsonValue& v : message.value(u"arguments").toArray())
+            if (v.isString()) open.arguments.append(v.toString());
+        return open;
+    }
+    if (kind == u"makeTask") return InstanceMessage{.kind = Kind::makeTask, .text = message.value(u"text").toString()};
+    return std::nullopt;
+}
+
 SingleInstance::SingleInstance(QString key, Transport transport, QDBusConnection bus, QObject* parent)
     : QObject(parent), key_(std::move(key)), transport_(transport), bus_(std::move(bus)) {
     qRegisterMetaType<LaunchRequest>();
@@ -130,18 +158,16 @@ void SingleInstance::acceptConnection() {
             buffer->append(socket->readAll());
             socket->deleteLater();
             if (!self || buffer->size() > kMaxMessageBytes) return;
-            const QJsonObject message = QJsonDocument::fromJson(*buffer).object();
-            const QString kind = message.value(u"kind").toString();
-            if (kind == u"open") {
-                QStringList arguments;
-                for (const QJsonValue& v : message.value(u"arguments").toArray())
-                    if (v.isString()) arguments.append(v.toString());
-                self->receiveOpen(arguments);
-            } else if (kind == u"makeTask") {
-                self->receiveMakeTask(message.value(u"text").toString());
-            }
+            if (const auto message = InstanceMessage::decode(*buffer)) self->receive(*message);
         });
         if (socket->bytesAvailable() > 0) emit socket->readyRead();
+    }
+}
+
+void SingleInstance::receive(const InstanceMessage& message) {
+    switch (message.kind) {
+    case InstanceMessage::Kind::open: receiveOpen(message.arguments); break;
+    case InstanceMessage::Kind::makeTask: receiveMakeTask(message.text); break;
     }
 }
 
@@ -155,14 +181,14 @@ void SingleInstance::receiveMakeTask(const QString& text) {
     emit makeTaskRequested(text);
 }
 
-bool SingleInstance::sendMessage(const QJsonObject& message) {
+bool SingleInstance::sendMessage(const InstanceMessage& message) {
     if (usesBus()) {
         if (!bus_.isConnected()) return false;
-        const bool open = message.value(u"kind").toString() == u"open";
+        const bool open = message.kind == InstanceMessage::Kind::open;
         QDBusMessage call = QDBusMessage::createMethodCall(key_, objectPath, interfaceName,
                                                            open ? QStringLiteral("Open") : QStringLiteral("MakeTask"));
-        if (open) call << message.value(u"arguments").toVariant().toStringList();
-        else call << message.value(u"text").toString();
+        if (open) call << message.arguments;
+        else call << message.text;
         // Events keep flowing while waiting, so a running instance in this same process can answer.
         const QDBusMessage reply = bus_.call(call, QDBus::BlockWithGui, kConnectTimeoutMs);
         return reply.type() == QDBusMessage::ReplyMessage;
@@ -170,24 +196,18 @@ bool SingleInstance::sendMessage(const QJsonObject& message) {
     QLocalSocket socket;
     socket.connectToServer(socketName());
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-    socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    socket.write(message.encode());
     if (!socket.waitForBytesWritten(kConnectTimeoutMs)) return false;
     socket.disconnectFromServer();
     return true;
 }
 
 bool SingleInstance::handOff(const LaunchRequest& request) {
-    QJsonObject message;
-    message.insert(u"kind", QStringLiteral("open"));
-    message.insert(u"arguments", QJsonArray::fromStringList(request.toArguments()));
-    return sendMessage(message);
+    return sendMessage({.kind = InstanceMessage::Kind::open, .arguments = request.toArguments()});
 }
 
 bool SingleInstance::sendMakeTask(const QString& text) {
-    QJsonObject message;
-    message.insert(u"kind", QStringLiteral("makeTask"));
-    message.insert(u"text", text);
-    return sendMessage(message);
+    return sendMessage({.kind = InstanceMessage::Kind::makeTask, .text = text});
 }
 
 }  // namespace velmora
