@@ -4,8 +4,9 @@
 # --runs N     a regression check: seed 1 and N new inputs (what CTest runs)
 # --seconds S  as long as that, e.g. an hour by hand (--runs 10000000 also stops it)
 # New inputs worth keeping and any crash go to the work folder (default: beside the binary,
-# work/<name>), never into the seeds of fuzz/corpus/<name>. An input slower than --timeout
-# seconds (default 1) counts as a hang.
+# work/<name>), never into the seeds of fuzz/corpus/<name>. An input slower than 1 s is kept
+# there as slow-unit-…; one slower than --timeout seconds (default 1) stops the run as a hang.
+# On a busy machine give a larger --timeout and run the slow units again alone.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 binary=$1
@@ -27,7 +28,7 @@ done
 
 # Reports name functions and lines with the symbolizer of the compiler that built the target.
 [[ -x /usr/lib/llvm-15/bin/llvm-symbolizer ]] && export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-15/bin/llvm-symbolizer}
-options=(-timeout="$timeout" -print_final_stats=1 -artifact_prefix="$work/")
+options=(-timeout="$timeout" -report_slow_units=1 -print_final_stats=1 -artifact_prefix="$work/")
 [[ -f "$here/dict/$name.dict" ]] && options+=(-dict="$here/dict/$name.dict")
 if [[ -n "$runs" && -z "$seconds" ]]; then
   # A regression check starts from the seeds alone, so each run does the same.

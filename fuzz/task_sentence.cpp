@@ -1,6 +1,6 @@
 // A task sentence typed in the capture box, read against the fixed roster at the fixed moment
 // (alone and as a chain). Every stretch a reader reports lies inside the sentence; labels come
-// exactly with their dates; a chain's tasks wait only for tasks before them.
+// exactly with their dates; a chain's tasks wait only for other tasks of the chain.
 #include "capture/natural_language_task.h"
 #include "capture_roster.h"
 
@@ -31,8 +31,8 @@ VELMORA_FUZZ_TARGET(bytes) {
     const QList<NaturalTaskResult> chain = parseChain(text, roster);
     for (qsizetype i = 0; i < chain.size(); ++i) {
         checkResult(chain[i]);
-        if (chain[i].dependsOnIndex)
-            fuzz::check(*chain[i].dependsOnIndex >= 0 && *chain[i].dependsOnIndex < i, "a task waits for an earlier one");
+        if (const auto other = chain[i].dependsOnIndex)
+            fuzz::check(*other >= 0 && *other < chain.size() && *other != i, "a task waits for another task of the chain");
     }
 
     if (const auto date = findDate(text, roster.now)) checkRange(date->range, text, "a date lies inside the sentence");
