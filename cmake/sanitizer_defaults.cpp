@@ -19,7 +19,10 @@ const char* __ubsan_default_options() {
 }
 
 const char* __lsan_default_suppressions() {
-    return "";
+    // Qt PDF (with the PDFium inside it) keeps blocks of a loaded document after the document
+    // is closed and destroyed; reading a PDF's text through a QPdfDocument on the stack is
+    // enough to show it.
+    return "leak:libQt6Pdf.so\n";
 }
 
 }  // extern "C"

@@ -26,8 +26,8 @@ Jwt& jwt() {
 
 VELMORA_FUZZ_TARGET(bytes) {
     const QList<QByteArray> lines = bytes.split('\n');
-    const QString token = QString::fromLatin1(lines[0]);
-    const auto verified = jwt().verify(token);
+    // Space around a header's value is no part of it (HTTP's optional white space).
+    const auto verified = jwt().verify(QString::fromLatin1(lines[0].trimmed()));
     for (const QByteArray& header : {QByteArray("authorization"), QByteArray("apikey")}) {
         HttpRequest request;
         request.headers.insert(header, header == "apikey" ? lines[0] : "Bearer " + lines[0]);

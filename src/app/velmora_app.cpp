@@ -79,6 +79,7 @@ void VelmoraApp::launch(SingleInstance* instance) {
     auto* window = new QMainWindow;
     window->setWindowTitle(QString());
     mainWindow_ = window;
+    filteredWindow_ = window;
     rootView_ = new RootView(*environment_, defaults_, window);
     window->setCentralWidget(rootView_);
     menus_ = new MenuCommands({*environment_, *capture_, *searchPanel_, *updates_, *focusOverlay_, defaults_}, window);
@@ -121,7 +122,7 @@ void VelmoraApp::launch(SingleInstance* instance) {
 }
 
 bool VelmoraApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mainWindow_ && wiring_ && !event->spontaneous()) {
+    if (watched == filteredWindow_ && wiring_ && !event->spontaneous()) {
         if (event->type() == QEvent::Show) wiring_->attach();
         if (event->type() == QEvent::Hide) wiring_->detach();
     }

@@ -22,6 +22,10 @@ constexpr qint64 kMaxMessageBytes = 1 << 20;  // a launch never needs more
 constexpr int kConnectTimeoutMs = 2000;
 const QString kAppScheme = QStringLiteral("velmora");
 
+// Cleaned as well as absolute: QFileInfo leaves "//" as it is, which a file URL would then read
+// as an empty host and no path at all.
+QString absoluteFile(const QFileInfo& file) { return QDir::cleanPath(file.absoluteFilePath()); }
+
 // The object the running instance exports on the session bus.
 class DBusEndpoint : public QObject {
     Q_OBJECT
@@ -47,9 +51,9 @@ LaunchRequest LaunchRequest::fromArguments(const QStringList& arguments, const Q
         if (url.isValid() && url.scheme().compare(kAppScheme, Qt::CaseInsensitive) == 0) {
             request.urls.append(url);
         } else if (url.isValid() && url.isLocalFile()) {
-            request.files.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+            request.files.append(absoluteFile(QFileInfo(url.toLocalFile())));
         } else if (url.scheme().isEmpty() || QDir::isAbsolutePath(argument)) {
-            request.files.append(QFileInfo(base, argument).absoluteFilePath());
+            request.files.append(absoluteFile(QFileInfo(base, argument)));
         }
     }
     return request;

@@ -1,5 +1,7 @@
 #include "repositories/repository_support.h"
 
+#include <atomic>
+
 #include "backend/supabase_client.h"
 #include "foundation/notification_center.h"
 #include "stores/local_writes.h"
@@ -31,7 +33,13 @@ QCoro::Task<void> deleteRows(const SupabaseClient& client, QString table, QStrin
 }
 
 namespace {
+std::atomic<int> backgroundRunning{0};
+
 QCoro::Task<void> dropFailure(QCoro::Task<void> task) {
+    struct Running {
+        Running() { ++backgroundRunning; }
+        ~Running() { --backgroundRunning; }
+    } running;
     try {
         co_await std::move(task);
     } catch (...) {
@@ -40,5 +48,7 @@ QCoro::Task<void> dropFailure(QCoro::Task<void> task) {
 }  // namespace
 
 void runInBackground(QCoro::Task<void>&& task) { dropFailure(std::move(task)); }
+
+int backgroundTasksRunning() { return backgroundRunning.load(); }
 
 }  // namespace velmora

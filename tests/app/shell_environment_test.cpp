@@ -237,16 +237,16 @@ TEST(WindowSessionWiringTest, ShortcutsFocusRequestsNeedNoVisibleWindow) {
 
 TEST(WindowSessionWiringTest, RemindersRescheduleOnlyOnceTheAuthorisationIsKnown) {
     WiredShell s;
-    QObject answer;  // its name changing stands for the system's answer
+    QAction answer;  // triggering it stands for the system's answer
     SystemNotifications& notifications = SystemNotifications::shared();
     notifications.askAuthorization = [&answer]() -> QCoro::Task<bool> {
-        co_await qCoro(&answer, &QObject::objectNameChanged);
+        co_await qCoro(&answer, &QAction::triggered);
         co_return true;
     };
     ReminderPermission::shared().reschedule = nullptr;
     s.wiring.attach();
     EXPECT_FALSE(ReminderPermission::shared().reschedule);
-    answer.setObjectName(QStringLiteral("granted"));
+    answer.trigger();
     test::drain();
     EXPECT_TRUE(ReminderPermission::shared().reschedule);
     s.wiring.detach();
@@ -405,6 +405,10 @@ TEST(VelmoraAppTest, LaunchOpensTheWindowWithItsMenusAndFollowsIt) {
     EXPECT_FALSE(app.wiring()->isAttached());
     app.mainWindow()->show();
     EXPECT_TRUE(app.wiring()->isAttached());
+    // With nothing kept the launch screen gives way to signing in (and the restore has ended
+    // before the app goes).
+    ASSERT_TRUE(test::runUntil([&] { return app.rootView()->screen() != RootView::Screen::launch; }));
+    EXPECT_EQ(app.rootView()->screen(), RootView::Screen::signIn);
 }
 
 }  // namespace

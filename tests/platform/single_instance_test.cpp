@@ -25,6 +25,16 @@ TEST(LaunchRequest, ReadsLinksAndFilesFromArguments) {
     EXPECT_EQ(LaunchRequest::fromArguments(request.toArguments(), QStringLiteral("/")), request);
 }
 
+TEST(LaunchRequest, OddPathsAreHandedOnAsTheSameFiles) {
+    // "//" once went on as "file://", which the running instance read as no file at all.
+    const LaunchRequest request = LaunchRequest::fromArguments(
+        {QStringLiteral("//"), QStringLiteral("//host/share"), QStringLiteral("a//b/../c"), QStringLiteral("%41")},
+        QStringLiteral("/home/someone"));
+    EXPECT_EQ(request.files, (QStringList{QStringLiteral("/"), QStringLiteral("/host/share"),
+                                          QStringLiteral("/home/someone/a/c"), QStringLiteral("/home/someone/%41")}));
+    EXPECT_EQ(LaunchRequest::fromArguments(request.toArguments(), QStringLiteral("/")), request);
+}
+
 TEST(SingleInstance, SecondLaunchHandsItsRequestToTheFirstOverALocalSocket) {
     const QString key = uniqueKey();
     SingleInstance first(key, SingleInstance::Transport::localSocket);
