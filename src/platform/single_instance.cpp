@@ -49,9 +49,12 @@ LaunchRequest LaunchRequest::fromArguments(const QStringList& arguments, const Q
         if (argument.isEmpty() || argument.startsWith(u'-')) continue;
         const QUrl url(argument, QUrl::StrictMode);
         if (url.isValid() && url.scheme().compare(kAppScheme, Qt::CaseInsensitive) == 0) {
-            request.urls.append(url);
+            // Kept fully encoded: a link handed on then reads back as the very same link.
+            request.urls.append(QUrl::fromEncoded(url.toEncoded(QUrl::FullyEncoded), QUrl::StrictMode));
         } else if (url.isValid() && url.isLocalFile()) {
-            request.files.append(absoluteFile(QFileInfo(url.toLocalFile())));
+            // "file://" alone names no file at all.
+            if (const QString local = url.toLocalFile(); !local.isEmpty())
+                request.files.append(absoluteFile(QFileInfo(local)));
         } else if (url.scheme().isEmpty() || QDir::isAbsolutePath(argument)) {
             request.files.append(absoluteFile(QFileInfo(base, argument)));
         }
@@ -62,7 +65,8 @@ LaunchRequest LaunchRequest::fromArguments(const QStringList& arguments, const Q
 QStringList LaunchRequest::toArguments() const {
     QStringList arguments;
     for (const QUrl& url : urls) arguments.append(url.toString(QUrl::FullyEncoded));
-    for (const QString& file : files) arguments.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    // Files go on as their absolute paths: as file URLs some ("/[x") would no longer parse.
+    for (const QString& file : files) arguments.append(file);
     return arguments;
 }
 
