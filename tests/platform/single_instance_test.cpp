@@ -37,7 +37,7 @@ TEST(LaunchRequest, OddPathsAreHandedOnAsTheSameFiles) {
                                           QStringLiteral("/home/someone/a/c"), QStringLiteral("/home/someone/%41"),
                                           QStringLiteral("/host/x"), QStringLiteral("/[x")}));
     ASSERT_EQ(request.urls.size(), 1);
-    EXPECT_EQ(request.urls[0].fragment(), QStringLiteral("#1"));
+    EXPECT_EQ(request.urls[0].fragment(QUrl::FullyDecoded), QStringLiteral("#1"));
     EXPECT_EQ(LaunchRequest::fromArguments(request.toArguments(), QStringLiteral("/")), request);
 }
 
