@@ -13,6 +13,12 @@ namespace velmora::fuzz {
 
 QDateTime fixedNow() { return QDateTime(QDate(2025, 3, 5), QTime(10, 0), QTimeZone("Europe/Rome")).toUTC(); }
 
+bool hasPlaneNoncharacter(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (c > 0xFFFF && QChar::isNonCharacter(c)) return true;
+    return false;
+}
+
 void fail(const char* property, const QString& detail) {
     std::fprintf(stderr, "\nproperty broken: %s\n%s\n", property, detail.toUtf8().constData());
     std::abort();
