@@ -12,7 +12,7 @@ void checkReadsBack(const DeepLink& link) {
     const QString text = link.urlText();
     fuzz::check(text == link.url().toString(QUrl::FullyEncoded), "the quick link text is the URL's", text);
     fuzz::check(DeepLink::fromUrl(link.url()) == link, "a link's URL reads back as the link", text);
-    if (link.kind == DeepLink::Kind::section && fuzz::hasPlaneNoncharacter(link.section)) return;
+    if (link.kind == DeepLink::Kind::section && fuzz::hasNoncharacter(link.section)) return;
     fuzz::check(DeepLink::fromUrl(QUrl(text)) == link, "a link's text reads back as the link", text);
 }
 }  // namespace

@@ -13,9 +13,9 @@ namespace velmora::fuzz {
 
 QDateTime fixedNow() { return QDateTime(QDate(2025, 3, 5), QTime(10, 0), QTimeZone("Europe/Rome")).toUTC(); }
 
-bool hasPlaneNoncharacter(const QString& text) {
+bool hasNoncharacter(const QString& text) {
     for (const char32_t c : text.toUcs4())
-        if (c > 0xFFFF && QChar::isNonCharacter(c)) return true;
+        if (QChar::isNonCharacter(c)) return true;
     return false;
 }
 

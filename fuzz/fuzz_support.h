@@ -27,10 +27,10 @@ namespace velmora::fuzz {
 // The moment the process clock stands at (a Wednesday, 10:00 in Rome).
 QDateTime fixedNow();
 
-// Whether the text holds a Unicode noncharacter beyond the first plane (U+1FFFE, U+BFFFF, …):
-// Qt 6.4's QUrl writes those as a lone surrogate, so no URL carries them back. Targets leave
-// such text out of their URL round trips.
-bool hasPlaneNoncharacter(const QString& text);
+// Whether the text holds a Unicode noncharacter (U+FFFF, U+BFFFF, …): Qt 6.4's QUrl does not
+// write those back as they came (one beyond the first plane even becomes a lone surrogate), so
+// no URL carries them. Targets leave such text out of their URL round trips.
+bool hasNoncharacter(const QString& text);
 
 // Aborts with the property's description and the values that broke it.
 [[noreturn]] void fail(const char* property, const QString& detail = {});

@@ -28,7 +28,7 @@ VELMORA_FUZZ_TARGET(bytes) {
     fuzz::check(file.has_value() == valid, "a key resolves exactly when it is valid", key);
     if (!file) return;
     fuzz::check(*file == folder + u'/' + key, "a valid key names its own file in the folder", *file);
-    if (fuzz::hasPlaneNoncharacter(key)) return;
+    if (fuzz::hasNoncharacter(key)) return;
 
     const QUrl address = client().storage().from(QStringLiteral("avatars")).publicUrl(key);
     // What the backend's HTTP server reads of the request line.
