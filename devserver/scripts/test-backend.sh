@@ -64,6 +64,12 @@ case "$action" in
     ;;
   stop)
     stop
+    # A sanitized backend reports into its log, where no test sees it: the run fails here.
+    if [[ -f "$dir/server.log" ]] && grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$dir/server.log"; then
+      echo "the local backend reported a sanitizer error:" >&2
+      grep -E -A60 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$dir/server.log" >&2
+      exit 1
+    fi
     ;;
   *)
     echo "usage: $0 start|stop <server> <folder>" >&2

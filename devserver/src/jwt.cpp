@@ -49,7 +49,9 @@ std::variant<QJsonObject, QString> Jwt::verify(const QString& token) const {
         return QStringLiteral("invalid JWT: bad claims");
     const QJsonObject claims = payload.object();
     const QJsonValue exp = claims.value(QStringLiteral("exp"));
-    if (!exp.isUndefined() && (!exp.isDouble() || qint64(exp.toDouble()) <= now_()))
+    // Compared as numbers: "exp" may have a fraction, and a cast of a huge one to an integer
+    // would be undefined.
+    if (!exp.isUndefined() && (!exp.isDouble() || exp.toDouble() <= double(now_())))
         return QStringLiteral("JWT expired");
     return claims;
 }

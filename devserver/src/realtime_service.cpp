@@ -16,6 +16,7 @@
 
 #include "database_pool.h"
 #include "jwt.h"
+#include "realtime_frame.h"
 #include "server.h"
 #include "service_support.h"
 
@@ -433,31 +434,13 @@ void RealtimeService::resume(Connection& connection) {
 }
 
 void RealtimeService::handleMessage(Connection& connection, const QString& text) {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    QString topic, event, ref;
-    QJsonValue joinRef, payload;
-    auto refText = [](const QJsonValue& v) {
-        return v.isString() ? v.toString() : (v.isDouble() ? QString::number(qint64(v.toDouble())) : QString());
-    };
-    if (document.isArray()) {
-        const QJsonArray a = document.array();
-        if (a.size() != 5) return;
-        joinRef = a.at(0);
-        ref = refText(a.at(1));
-        topic = a.at(2).toString();
-        event = a.at(3).toString();
-        payload = a.at(4);
-    } else if (document.isObject()) {
-        const QJsonObject o = document.object();
-        topic = o.value(u"topic"_s).toString();
-        event = o.value(u"event"_s).toString();
-        ref = refText(o.value(u"ref"_s));
-        joinRef = o.value(u"join_ref"_s);
-        payload = o.value(u"payload"_s);
-    } else {
-        return;
-    }
-    if (joinRef.isUndefined()) joinRef = QJsonValue();
+    const std::optional<RealtimeFrame> frame = RealtimeFrame::parse(text);
+    if (!frame) return;
+    const QString& topic = frame->topic;
+    const QString& event = frame->event;
+    const QString ref = frame->ref.value_or(QString());
+    const QJsonValue& joinRef = frame->joinRef;
+    const QJsonValue& payload = frame->payload;
 
     if (topic == u"phoenix"_s) {
         if (event == u"heartbeat"_s) reply(connection, topic, ref, QJsonValue(), u"ok"_s, {});
@@ -891,7 +874,7 @@ void RealtimeService::matchBatch(Batch& batch) {
             if (identityOf[s] == -2) {
                 identityOf[s] = -1;
                 const QJsonValue exp = subscriber.role.claims.value(u"exp"_s);
-                if (exp.isDouble() && qint64(exp.toDouble()) <= batch.now) {
+                if (exp.isDouble() && exp.toDouble() <= double(batch.now)) {
                     expired[s] = true;
                     batch.expired.push_back(int(s));
                 } else if (subscriber.role.role != u"service_role"_s) {

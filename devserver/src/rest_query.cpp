@@ -81,6 +81,13 @@ QString nameFrom(const QString& raw) {
     return name;
 }
 
+qint64 parseCount(const QString& text, const char* what) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok || v < 0) throw RestParseError(QStringLiteral("invalid %1 \"%2\"").arg(QLatin1String(what), text));
+    return v;
+}
+
 QList<SelectItem> parseSelectAt(const QString& text, int depth);
 QList<Condition> parseLogicGroupAt(const QString& text, int depth);
 
@@ -266,6 +273,75 @@ QString arrayLiteralFromList(const QString& text) {
     }
     out += QLatin1Char('}');
     return out;
+}
+
+QList<QPair<QString, QString>> decodeQuery(const QString& raw) {
+    QList<QPair<QString, QString>> out;
+    for (const QString& part : raw.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        auto decode = [](QString s) {
+            s.replace(QLatin1Char('+'), QLatin1Char(' '));
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(s.toUtf8()));
+        };
+        if (eq < 0)
+            out.append({decode(part), QString()});
+        else
+            out.append({decode(part.left(eq)), decode(part.mid(eq + 1))});
+    }
+    return out;
+}
+
+ParsedQuery parseQuery(const QString& rawQuery, const QStringList& rpcArgNames) {
+    ParsedQuery q;
+    for (const auto& [key, value] : decodeQuery(rawQuery)) {
+        if (key == QStringLiteral("select")) {
+            q.select = parseSelect(value);
+            q.hasSelect = true;
+            continue;
+        }
+        if (key == QStringLiteral("on_conflict")) {
+            q.onConflict = value;
+            continue;
+        }
+        if (key == QStringLiteral("columns")) {
+            q.columns = value;
+            continue;
+        }
+        if (rpcArgNames.contains(key)) {
+            q.rpcArgs.append({key, value});
+            continue;
+        }
+        QStringList path = key.split(QLatin1Char('.'));
+        QString last = path.takeLast();
+        bool negateGroup = false;
+        if ((last == QStringLiteral("or") || last == QStringLiteral("and")) && !path.isEmpty() &&
+            path.last() == QStringLiteral("not")) {
+            path.removeLast();
+            negateGroup = true;
+        }
+        for (const QString& step : path)
+            if (step.isEmpty()) throw RestParseError(QStringLiteral("invalid key \"%1\"").arg(key));
+        NodeOptions& options = q.options[path.join(QLatin1Char('.'))];
+        if (last == QStringLiteral("order")) {
+            options.order += parseOrder(value);
+        } else if (last == QStringLiteral("limit")) {
+            options.limit = parseCount(value, "limit");
+        } else if (last == QStringLiteral("offset")) {
+            options.offset = parseCount(value, "offset");
+        } else if (last == QStringLiteral("or") || last == QStringLiteral("and")) {
+            Condition c;
+            c.type = last == QStringLiteral("or") ? Condition::Type::Or : Condition::Type::And;
+            c.negate = negateGroup;
+            c.children = parseLogicGroup(value);
+            options.conditions.append(c);
+        } else {
+            if (last.isEmpty()) throw RestParseError(QStringLiteral("invalid key \"%1\"").arg(key));
+            Condition c;
+            c.leaf = parseFilter(last, value);
+            options.conditions.append(c);
+        }
+    }
+    return q;
 }
 
 }  // namespace velmora::devserver

@@ -3,6 +3,7 @@
 // names are checked against the catalog when the SQL is built.
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -75,5 +76,21 @@ QList<Condition> parseLogicGroup(const QString& text);
 QList<OrderTerm> parseOrder(const QString& text);
 // PostgreSQL array literal text from a list "(a,b,\"c,d\")".
 QString arrayLiteralFromList(const QString& text);
+
+// Everything a request asks for besides its body.
+struct ParsedQuery {
+    QList<SelectItem> select;
+    bool hasSelect = false;
+    QMap<QString, NodeOptions> options;  // by embed path "a.b" ("" = top)
+    QString onConflict;
+    QString columns;
+    QList<QPair<QString, QString>> rpcArgs;  // GET rpc: key/value pairs that name arguments
+};
+
+// The name/value pairs of a raw (percent-encoded) query, "+" read as a space.
+QList<QPair<QString, QString>> decodeQuery(const QString& raw);
+// Reads a raw query: select, filters by embed path, and/or groups, order, limit, offset; the
+// names in `rpcArgNames` are a procedure's arguments instead.
+ParsedQuery parseQuery(const QString& rawQuery, const QStringList& rpcArgNames = {});
 
 }  // namespace velmora::devserver

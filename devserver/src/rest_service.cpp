@@ -52,13 +52,6 @@ QString checkedCast(const QString& cast) {
     return cast;
 }
 
-qint64 parseCount(const QString& text, const char* what) {
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    if (!ok || v < 0) throw RestParseError(QStringLiteral("invalid %1 \"%2\"").arg(QLatin1String(what), text));
-    return v;
-}
-
 struct Params {
     QList<SqlParam> values;
     QString add(const QString& value) {
@@ -114,32 +107,6 @@ Prefer parsePrefer(const QByteArray& header) {
     }
     return p;
 }
-
-QList<QPair<QString, QString>> decodeQuery(const QString& raw) {
-    QList<QPair<QString, QString>> out;
-    for (const QString& part : raw.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        auto decode = [](QString s) {
-            s.replace(QLatin1Char('+'), QLatin1Char(' '));
-            return QString::fromUtf8(QByteArray::fromPercentEncoding(s.toUtf8()));
-        };
-        if (eq < 0)
-            out.append({decode(part), QString()});
-        else
-            out.append({decode(part.left(eq)), decode(part.mid(eq + 1))});
-    }
-    return out;
-}
-
-// Everything a request asks for besides its body.
-struct ParsedQuery {
-    QList<SelectItem> select;
-    bool hasSelect = false;
-    QMap<QString, NodeOptions> options;  // by embed path "a.b" ("" = top)
-    QString onConflict;
-    QString columns;
-    QList<QPair<QString, QString>> rpcArgs;  // GET rpc: key/value pairs that name arguments
-};
 
 class Builder {
 public:
@@ -437,59 +404,6 @@ private:
     const RestCatalog& catalog_;
     int aliasCounter_ = 0;
 };
-
-ParsedQuery parseQuery(const QString& rawQuery, const QStringList& rpcArgNames = {}) {
-    ParsedQuery q;
-    for (const auto& [key, value] : decodeQuery(rawQuery)) {
-        if (key == QStringLiteral("select")) {
-            q.select = parseSelect(value);
-            q.hasSelect = true;
-            continue;
-        }
-        if (key == QStringLiteral("on_conflict")) {
-            q.onConflict = value;
-            continue;
-        }
-        if (key == QStringLiteral("columns")) {
-            q.columns = value;
-            continue;
-        }
-        if (rpcArgNames.contains(key)) {
-            q.rpcArgs.append({key, value});
-            continue;
-        }
-        QStringList path = key.split(QLatin1Char('.'));
-        QString last = path.takeLast();
-        bool negateGroup = false;
-        if ((last == QStringLiteral("or") || last == QStringLiteral("and")) && !path.isEmpty() &&
-            path.last() == QStringLiteral("not")) {
-            path.removeLast();
-            negateGroup = true;
-        }
-        for (const QString& step : path)
-            if (step.isEmpty()) throw RestParseError(QStringLiteral("invalid key \"%1\"").arg(key));
-        NodeOptions& options = q.options[path.join(QLatin1Char('.'))];
-        if (last == QStringLiteral("order")) {
-            options.order += parseOrder(value);
-        } else if (last == QStringLiteral("limit")) {
-            options.limit = parseCount(value, "limit");
-        } else if (last == QStringLiteral("offset")) {
-            options.offset = parseCount(value, "offset");
-        } else if (last == QStringLiteral("or") || last == QStringLiteral("and")) {
-            Condition c;
-            c.type = last == QStringLiteral("or") ? Condition::Type::Or : Condition::Type::And;
-            c.negate = negateGroup;
-            c.children = parseLogicGroup(value);
-            options.conditions.append(c);
-        } else {
-            if (last.isEmpty()) throw RestParseError(QStringLiteral("invalid key \"%1\"").arg(key));
-            Condition c;
-            c.leaf = parseFilter(last, value);
-            options.conditions.append(c);
-        }
-    }
-    return q;
-}
 
 int statusForSqlState(const QString& state, bool anonymous) {
     if (state == QStringLiteral("42501")) return anonymous ? 401 : 403;

@@ -176,12 +176,13 @@ void moveFile(const QString& from, const QString& to) {
 
 // The lifetime a signing request asks for, or the refusal.
 std::variant<qint64, HttpResponse> signLifetime(const std::optional<QJsonObject>& body) {
-    const qint64 expiresIn = body ? qint64(body->value(u"expiresIn"_s).toDouble()) : 0;
+    // Checked as a number before it becomes a count of seconds: casting a huge one is undefined.
+    const double expiresIn = body ? body->value(u"expiresIn"_s).toDouble() : 0;
     if (expiresIn < 1) return storageError(400, u"InvalidRequest"_s, u"expiresIn must be a positive number"_s);
-    if (expiresIn > StorageService::kMaxSignSeconds)
+    if (expiresIn > double(StorageService::kMaxSignSeconds))
         return storageError(400, u"InvalidRequest"_s,
                             u"expiresIn must be at most %1 seconds (a week)"_s.arg(StorageService::kMaxSignSeconds));
-    return expiresIn;
+    return qint64(expiresIn);
 }
 
 // Removes the file and then every folder above it that became empty, up to the bucket folder.
@@ -467,7 +468,11 @@ returning id)"_s,
 }
 
 HttpResponse StorageService::removeMany(const HttpRequest& request, const RequestRole& role, const QString& target) {
-    const auto [bucket, singleKey] = splitBucket(target);
+    // Plain names, not a structured binding: clang 15 (the fuzz build) cannot capture one in the
+    // transaction's lambda below.
+    const auto split = splitBucket(target);
+    const QString& bucket = split.first;
+    const QString& singleKey = split.second;
     if (!bucketIsPublic(bucket)) return bucketNotFound();
     QJsonArray keys;
     if (!singleKey.isEmpty()) {

@@ -127,7 +127,7 @@ QCoro::Task<void> SessionStore::handle(AuthEvent event, quint64 generation) {
         case AuthChangeEvent::userUpdated: {
             if (!event.session) {
                 setPhase(Phase::signedOut());
-                co_await services_.widgetBridge->clearCredentials();
+                if (services_.widgetBridge) co_await services_.widgetBridge->clearCredentials();
                 co_return;
             }
             const AuthSession& session = *event.session;
@@ -140,7 +140,7 @@ QCoro::Task<void> SessionStore::handle(AuthEvent event, quint64 generation) {
             credentials.accessToken = session.accessToken;
             credentials.expiresAt = session.expiryDate();
             credentials.userId = userId;
-            co_await services_.widgetBridge->write(std::move(credentials));
+            if (services_.widgetBridge) co_await services_.widgetBridge->write(std::move(credentials));
             if (!current()) co_return;
             std::optional<Profile> loaded = co_await fetchProfile(userId);
             // A newer follower owns the profile now; this load is stale.
@@ -151,7 +151,7 @@ QCoro::Task<void> SessionStore::handle(AuthEvent event, quint64 generation) {
         case AuthChangeEvent::signedOut: {
             setProfile(std::nullopt);
             setPhase(Phase::signedOut());
-            co_await services_.widgetBridge->clearCredentials();
+            if (services_.widgetBridge) co_await services_.widgetBridge->clearCredentials();
             if (self && services_.spotlight) services_.spotlight->clear();  // not awaited
             co_return;
         }

@@ -58,7 +58,8 @@ public:
 
     enum class OnboardingFlag { welcomeSeen, tourCompleted, checklistDismissed };
 
-    // What the session reaches besides the backend client; shared() gives the app's own.
+    // What the session reaches besides the backend client; shared() gives the app's own. Any may
+    // be left out (a test's shell), and is then skipped.
     struct Services {
         WidgetBridge* widgetBridge = nullptr;
         SpotlightIndex* spotlight = nullptr;

@@ -84,6 +84,7 @@ void VelmoraApp::launch(SingleInstance* instance) {
     auto* window = new QMainWindow;
     window->setWindowTitle(QString());
     mainWindow_ = window;
+    filteredWindow_ = window;
     rootView_ = new RootView(*environment_, defaults_, window);
     rootView_->setMainWindowFactory([this](QWidget* parent) {
         return makeMainWindow(*environment_, {*inspector_, defaults_, capture_.get(), updates_.get()}, parent);
@@ -136,7 +137,7 @@ void VelmoraApp::launch(SingleInstance* instance) {
 }
 
 bool VelmoraApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mainWindow_ && wiring_ && !event->spontaneous()) {
+    if (watched == filteredWindow_ && wiring_ && !event->spontaneous()) {
         if (event->type() == QEvent::Show) wiring_->attach();
         if (event->type() == QEvent::Hide) wiring_->detach();
     }

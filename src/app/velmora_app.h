@@ -113,6 +113,9 @@ private:
     std::unique_ptr<CallFlybyCoordinator> callFlyby_;
 
     QPointer<QMainWindow> mainWindow_;
+    // The same window, compared by address alone: it still sends events while being destroyed,
+    // when reading it through the QPointer as a QMainWindow is undefined.
+    const QObject* filteredWindow_ = nullptr;
     QPointer<RootView> rootView_;
     QPointer<MenuCommands> menus_;
     QPointer<WindowSessionWiring> wiring_;

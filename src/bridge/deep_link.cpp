@@ -32,4 +32,17 @@ QString DeepLink::urlText() const {
     return url().toString(QUrl::FullyEncoded);
 }
 
+std::optional<DeepLink> DeepLink::fromUrl(const QUrl& url) {
+    if (url.scheme() != u"velmora") return std::nullopt;
+    // Fully decoded: url() encoded the section's own "%", "?" and "#".
+    const QString rest = url.path(QUrl::FullyDecoded).mid(1);
+    if (url.host() == u"task") {
+        const QUuid id(rest);
+        if (id.isNull()) return std::nullopt;
+        return task(id);
+    }
+    if (url.host() == u"section" && !rest.isEmpty()) return forSection(rest);
+    return std::nullopt;
+}
+
 }  // namespace velmora

@@ -1,9 +1,11 @@
 #pragma once
 // The app's links (velmora://…): a task, or a section of the app. Only the cases the shell
-// needs so far; the deep-link router adds the others and the parsing.
+// needs so far; the deep-link router adds the others.
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+
+#include <optional>
 
 namespace velmora {
 
@@ -20,6 +22,9 @@ struct DeepLink {
     QUrl url() const;
     // The absolute text of url(), percent-encoded where needed.
     QString urlText() const;
+    // Reads a link of either form back (the id in either case); none for any other link, a
+    // task link whose id is no id, or a section link without a section.
+    static std::optional<DeepLink> fromUrl(const QUrl& url);
 
     friend bool operator==(const DeepLink&, const DeepLink&) = default;
 };

@@ -86,7 +86,9 @@ std::optional<QDateTime> parseDay(QStringView s) {
         if (value < 0) return std::nullopt;
         parts[count++] = value;
     }
-    if (count != 3) return std::nullopt;
+    // Only the years a date is written back with (four digits): a longer one once came back as
+    // another year ("20250-3-5" as 0250).
+    if (count != 3 || parts[0] < 1 || parts[0] > 9999) return std::nullopt;
     return makeUtc(parts[0], parts[1], parts[2], 0, 0, 0, 0);
 }
 

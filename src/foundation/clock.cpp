@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <coroutine>
+#include <mutex>
+#include <unordered_set>
 
 namespace velmora {
 
@@ -35,6 +37,35 @@ Clock& realClock() {
     return clock;
 }
 
+// Every sleep still asleep, by its wake-up. A sleeper whose wake never comes (the process ends
+// first, or the test clock it slept on went away) can be neither resumed nor destroyed safely
+// under whoever awaits it. Listed here it stays reachable, so a sanitized build's leak check
+// tells it apart from memory truly lost. Never destroyed: sleepers are still listed at exit.
+class Asleep {
+public:
+    explicit Asleep(const void* wakeup) : wakeup_(wakeup) {
+        const std::scoped_lock lock(list().mutex);
+        list().wakeups.insert(wakeup_);
+    }
+    ~Asleep() {
+        const std::scoped_lock lock(list().mutex);
+        list().wakeups.erase(wakeup_);
+    }
+    Asleep(const Asleep&) = delete;
+    Asleep& operator=(const Asleep&) = delete;
+
+private:
+    struct List {
+        std::mutex mutex;
+        std::unordered_set<const void*> wakeups;
+    };
+    static List& list() {
+        static auto* all = new List;
+        return *all;
+    }
+    const void* wakeup_;
+};
+
 template <typename W>
 struct WakeupAwaiter {
     std::shared_ptr<W> wakeup;
@@ -62,6 +93,7 @@ QCoro::Task<void> Clock::sleepFor(std::chrono::milliseconds duration, Cancellati
         co_return;
     }
     auto wakeup = std::make_shared<Wakeup>();
+    const Asleep asleep(wakeup.get());
     std::weak_ptr<Wakeup> weak = wakeup;
     scheduleWake(duration, weak);
     // Cancellation may come from any thread and from inside other coroutines: the sleeper is

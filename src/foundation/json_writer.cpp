@@ -147,6 +147,11 @@ void JsonWriter::number(double value) {
     separate();
     if (value == 0 && std::signbit(value)) {
         putAscii("-0.0", 4);  // "-0" would read back as the integer 0 and lose the sign
+    } else if (value >= 0x1p64 || value < -0x1p63) {
+        // The shortest form of these is a whole number past 64 bits, which the reader refuses:
+        // an exponent keeps them doubles.
+        char* out = room(32);
+        size_ = std::to_chars(out, out + 32, value, std::chars_format::scientific).ptr - data_;
     } else {
         char* out = room(32);
         size_ = std::to_chars(out, out + 32, value).ptr - data_;

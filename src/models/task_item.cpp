@@ -74,7 +74,9 @@ void TaskItem::toJson(JsonOut& out) const {
     out.write("project_id"_L1, projectId);
     out.write("title"_L1, title);
     out.writeIfPresent("description"_L1, description);
-    out.writeIfPresent("description_rich"_L1, descriptionRich);
+    // A note read as empty is written as null, so it reads back as read, not as never selected.
+    if (richNoteLoaded) out.writeOrNull("description_rich"_L1, descriptionRich);
+    else out.writeIfPresent("description_rich"_L1, descriptionRich);
     out.write("status"_L1, status);
     out.write("priority"_L1, priority);
     out.writeIfPresent("start_date"_L1, startDate);

@@ -22,6 +22,10 @@ constexpr qint64 kMaxMessageBytes = 1 << 20;  // a launch never needs more
 constexpr int kConnectTimeoutMs = 2000;
 const QString kAppScheme = QStringLiteral("velmora");
 
+// Cleaned as well as absolute: QFileInfo leaves "//" as it is, which a file URL would then read
+// as an empty host and no path at all.
+QString absoluteFile(const QFileInfo& file) { return QDir::cleanPath(file.absoluteFilePath()); }
+
 // The object the running instance exports on the session bus.
 class DBusEndpoint : public QObject {
     Q_OBJECT
@@ -45,11 +49,14 @@ LaunchRequest LaunchRequest::fromArguments(const QStringList& arguments, const Q
         if (argument.isEmpty() || argument.startsWith(u'-')) continue;
         const QUrl url(argument, QUrl::StrictMode);
         if (url.isValid() && url.scheme().compare(kAppScheme, Qt::CaseInsensitive) == 0) {
-            request.urls.append(url);
+            // Kept fully encoded: a link handed on then reads back as the very same link.
+            request.urls.append(QUrl::fromEncoded(url.toEncoded(QUrl::FullyEncoded), QUrl::StrictMode));
         } else if (url.isValid() && url.isLocalFile()) {
-            request.files.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+            // "file://" alone names no file at all.
+            if (const QString local = url.toLocalFile(); !local.isEmpty())
+                request.files.append(absoluteFile(QFileInfo(local)));
         } else if (url.scheme().isEmpty() || QDir::isAbsolutePath(argument)) {
-            request.files.append(QFileInfo(base, argument).absoluteFilePath());
+            request.files.append(absoluteFile(QFileInfo(base, argument)));
         }
     }
     return request;
@@ -58,8 +65,37 @@ LaunchRequest LaunchRequest::fromArguments(const QStringList& arguments, const Q
 QStringList LaunchRequest::toArguments() const {
     QStringList arguments;
     for (const QUrl& url : urls) arguments.append(url.toString(QUrl::FullyEncoded));
-    for (const QString& file : files) arguments.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    // Files go on as their absolute paths: as file URLs some ("/[x") would no longer parse.
+    for (const QString& file : files) arguments.append(file);
     return arguments;
+}
+
+QByteArray InstanceMessage::encode() const {
+    QJsonObject message;
+    switch (kind) {
+    case Kind::open:
+        message.insert(u"kind", QStringLiteral("open"));
+        message.insert(u"arguments", QJsonArray::fromStringList(arguments));
+        break;
+    case Kind::makeTask:
+        message.insert(u"kind", QStringLiteral("makeTask"));
+        message.insert(u"text", text);
+        break;
+    }
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+std::optional<InstanceMessage> InstanceMessage::decode(const QByteArray& bytes) {
+    const QJsonObject message = QJsonDocument::fromJson(bytes).object();
+    const QString kind = message.value(u"kind").toString();
+    if (kind == u"open") {
+        InstanceMessage open{.kind = Kind::open};
+        for (const QJsonValue& v : message.value(u"arguments").toArray())
+            if (v.isString()) open.arguments.append(v.toString());
+        return open;
+    }
+    if (kind == u"makeTask") return InstanceMessage{.kind = Kind::makeTask, .text = message.value(u"text").toString()};
+    return std::nullopt;
 }
 
 SingleInstance::SingleInstance(QString key, Transport transport, QDBusConnection bus, QObject* parent)
@@ -130,18 +166,16 @@ void SingleInstance::acceptConnection() {
             buffer->append(socket->readAll());
             socket->deleteLater();
             if (!self || buffer->size() > kMaxMessageBytes) return;
-            const QJsonObject message = QJsonDocument::fromJson(*buffer).object();
-            const QString kind = message.value(u"kind").toString();
-            if (kind == u"open") {
-                QStringList arguments;
-                for (const QJsonValue& v : message.value(u"arguments").toArray())
-                    if (v.isString()) arguments.append(v.toString());
-                self->receiveOpen(arguments);
-            } else if (kind == u"makeTask") {
-                self->receiveMakeTask(message.value(u"text").toString());
-            }
+            if (const auto message = InstanceMessage::decode(*buffer)) self->receive(*message);
         });
         if (socket->bytesAvailable() > 0) emit socket->readyRead();
+    }
+}
+
+void SingleInstance::receive(const InstanceMessage& message) {
+    switch (message.kind) {
+    case InstanceMessage::Kind::open: receiveOpen(message.arguments); break;
+    case InstanceMessage::Kind::makeTask: receiveMakeTask(message.text); break;
     }
 }
 
@@ -155,14 +189,14 @@ void SingleInstance::receiveMakeTask(const QString& text) {
     emit makeTaskRequested(text);
 }
 
-bool SingleInstance::sendMessage(const QJsonObject& message) {
+bool SingleInstance::sendMessage(const InstanceMessage& message) {
     if (usesBus()) {
         if (!bus_.isConnected()) return false;
-        const bool open = message.value(u"kind").toString() == u"open";
+        const bool open = message.kind == InstanceMessage::Kind::open;
         QDBusMessage call = QDBusMessage::createMethodCall(key_, objectPath, interfaceName,
                                                            open ? QStringLiteral("Open") : QStringLiteral("MakeTask"));
-        if (open) call << message.value(u"arguments").toVariant().toStringList();
-        else call << message.value(u"text").toString();
+        if (open) call << message.arguments;
+        else call << message.text;
         // Events keep flowing while waiting, so a running instance in this same process can answer.
         const QDBusMessage reply = bus_.call(call, QDBus::BlockWithGui, kConnectTimeoutMs);
         return reply.type() == QDBusMessage::ReplyMessage;
@@ -170,24 +204,18 @@ bool SingleInstance::sendMessage(const QJsonObject& message) {
     QLocalSocket socket;
     socket.connectToServer(socketName());
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-    socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    socket.write(message.encode());
     if (!socket.waitForBytesWritten(kConnectTimeoutMs)) return false;
     socket.disconnectFromServer();
     return true;
 }
 
 bool SingleInstance::handOff(const LaunchRequest& request) {
-    QJsonObject message;
-    message.insert(u"kind", QStringLiteral("open"));
-    message.insert(u"arguments", QJsonArray::fromStringList(request.toArguments()));
-    return sendMessage(message);
+    return sendMessage({.kind = InstanceMessage::Kind::open, .arguments = request.toArguments()});
 }
 
 bool SingleInstance::sendMakeTask(const QString& text) {
-    QJsonObject message;
-    message.insert(u"kind", QStringLiteral("makeTask"));
-    message.insert(u"text", text);
-    return sendMessage(message);
+    return sendMessage({.kind = InstanceMessage::Kind::makeTask, .text = text});
 }
 
 }  // namespace velmora

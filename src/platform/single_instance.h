@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 
@@ -26,6 +27,20 @@ struct LaunchRequest {
     QStringList toArguments() const;
     bool isEmpty() const { return urls.isEmpty() && files.isEmpty(); }
     friend bool operator==(const LaunchRequest&, const LaunchRequest&) = default;
+};
+
+// One message of a later launch to the running instance: open a request's arguments, or make a
+// task from a text. On the local socket it travels as one JSON object; over D-Bus as a call.
+struct InstanceMessage {
+    enum class Kind { open, makeTask };
+    Kind kind = Kind::open;
+    QStringList arguments;  // open
+    QString text;           // makeTask
+
+    QByteArray encode() const;
+    // None for bytes that are not such a message (they are then ignored).
+    static std::optional<InstanceMessage> decode(const QByteArray& bytes);
+    friend bool operator==(const InstanceMessage&, const InstanceMessage&) = default;
 };
 
 class SingleInstance : public QObject {
@@ -63,7 +78,8 @@ signals:
     void makeTaskRequested(const QString& text);
 
 private:
-    bool sendMessage(const QJsonObject& message);
+    bool sendMessage(const InstanceMessage& message);
+    void receive(const InstanceMessage& message);
     void acceptConnection();
     QString socketName() const;
 

@@ -8,6 +8,8 @@
 #include "backend/auth_client.h"
 #include "backend/app_error.h"
 #include "backend/auth_error.h"
+#include <atomic>
+
 #include "backend/supabase_client.h"
 #include "foundation/notification_center.h"
 #include "foundation/uuid_text.h"
@@ -119,7 +121,13 @@ QCoro::Task<void> callProcedure(const SupabaseClient& client, QString name, QJso
 }
 
 namespace {
+std::atomic<int> backgroundRunning{0};
+
 QCoro::Task<void> dropFailure(QCoro::Task<void> task) {
+    struct Running {
+        Running() { ++backgroundRunning; }
+        ~Running() { --backgroundRunning; }
+    } running;
     try {
         co_await std::move(task);
     } catch (...) {
@@ -128,5 +136,7 @@ QCoro::Task<void> dropFailure(QCoro::Task<void> task) {
 }  // namespace
 
 void runInBackground(QCoro::Task<void>&& task) { dropFailure(std::move(task)); }
+
+int backgroundTasksRunning() { return backgroundRunning.load(); }
 
 }  // namespace velmora

@@ -122,5 +122,7 @@ QCoro::Task<void> callProcedure(const SupabaseClient& client, QString name, QJso
 
 // Runs the task to its end without anyone waiting for it; whatever it throws is dropped.
 void runInBackground(QCoro::Task<void>&& task);
+// How many such tasks have not ended yet (a test lets them end before its client goes).
+int backgroundTasksRunning();
 
 }  // namespace velmora

@@ -31,7 +31,7 @@ bool SidebarWidthFloor::event(QEvent* event) {
 }
 
 bool SidebarWidthFloor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == splitView_ && event->type() == QEvent::Resize) scheduleCorrection();
+    if (watched == filtered_ && event->type() == QEvent::Resize) scheduleCorrection();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -43,6 +43,7 @@ void SidebarWidthFloor::retarget() {
     if (observer_) disconnect(observer_);
     if (splitView_) splitView_->removeEventFilter(this);
     splitView_ = found;
+    filtered_ = found;
     if (!splitView_) return;
     observer_ = connect(splitView_, &QSplitter::splitterMoved, this, &SidebarWidthFloor::scheduleCorrection);
     splitView_->installEventFilter(this);

@@ -41,6 +41,9 @@ private:
     double min_;
     double ideal_;
     QPointer<QSplitter> splitView_;
+    // The same object, compared by address alone: its last events come while it is being
+    // destroyed, when reading it through the QPointer as a QSplitter is undefined.
+    const QObject* filtered_ = nullptr;
     QMetaObject::Connection observer_;
     bool correcting_ = false;
 };

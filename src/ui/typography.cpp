@@ -58,16 +58,18 @@ struct StyleFont {
 // Views ask for the same few styles over and over while painting; build each once. Fonts are
 // GUI-thread objects, like the views that use them.
 const StyleFont& cachedFont(const TextStyle& style) {
-    static QHash<QString, StyleFont*> cache;
+    // Kept for the whole run and never destroyed: a font must not outlive the application
+    // object, which goes before static destructors run.
+    static auto* cache = new QHash<QString, StyleFont*>;
     const QString key = QString::asprintf("%g/%d/%g/%d", style.size, int(style.weight), style.tracking, int(style.face));
-    if (StyleFont* hit = cache.value(key)) return *hit;
+    if (StyleFont* hit = cache->value(key)) return *hit;
     QFont font = style.face == TextStyle::Face::monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(kAppFontFamily);
     setSize(font, style.size);
     font.setWeight(qtWeight(style.weight));
     if (style.tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.tracking);
     font.setKerning(true);
     auto* made = new StyleFont{font, QFontMetricsF(font)};
-    cache.insert(key, made);
+    cache->insert(key, made);
     return *made;
 }
 

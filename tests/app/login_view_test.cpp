@@ -122,8 +122,9 @@ TEST_F(SignInCard, ReturnMovesOnThenSubmitsOnce) {
 TEST_F(SignInCard, BusyStatesDisableTheRightButtons) {
     // A Google sign-in that waits for the browser.
     bool released = false;
+    QAction browserClosed;  // a signal QCoro can wait on cleanly (none with QPrivateSignal)
     harness.webSignIn = [&](QUrl) -> QCoro::Task<QUrl> {
-        co_await qCoro(&card, &QObject::objectNameChanged);
+        co_await qCoro(&browserClosed, &QAction::triggered);
         released = true;
         throw WebAuthSessionError(WebAuthSessionError::canceledLogin, u"closed"_s);
     };
@@ -140,7 +141,7 @@ TEST_F(SignInCard, BusyStatesDisableTheRightButtons) {
     card.signInButton()->click();  // nothing starts while Google runs
     EXPECT_EQ(signInRequests(), 0);
 
-    card.setObjectName(u"closed"_s);  // the user closes the browser sign-in
+    browserClosed.trigger();  // the user closes the browser sign-in
     ASSERT_TRUE(test::spinUntil([&] { return !model.isSigningInWithGoogle(); }));
     EXPECT_TRUE(released);
     EXPECT_FALSE(model.errorMessage());  // a cancellation shows nothing

@@ -409,6 +409,10 @@ TEST(VelmoraAppTest, LaunchOpensTheWindowWithItsMenusAndFollowsIt) {
     EXPECT_FALSE(app.wiring()->isAttached());
     app.mainWindow()->show();
     EXPECT_TRUE(app.wiring()->isAttached());
+    // With nothing kept the launch screen gives way to signing in (and the restore has ended
+    // before the app goes).
+    ASSERT_TRUE(test::runUntil([&] { return app.rootView()->screen() != RootView::Screen::launch; }));
+    EXPECT_EQ(app.rootView()->screen(), RootView::Screen::signIn);
 }
 
 }  // namespace

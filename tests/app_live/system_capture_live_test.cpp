@@ -10,6 +10,8 @@
 
 #include "repositories/repositories.h"
 #include "bridge/widget_snapshot.h"
+#include "repositories/repository_support.h"
+#include "support/async_runner.h"
 #include "app/system_capture.h"
 #include "backend/testing/fixed_access_token.h"
 #include "backend/async_test_support.h"
@@ -47,6 +49,8 @@ struct LiveCapture : ::testing::Test {
         capture.emplace(&bridge, [this](const SystemCapture::Notice& notice) { notices << notice; });
     }
     void TearDown() override {
+        // A request still out when the client goes would never come back to its caller.
+        EXPECT_TRUE(test::runUntil([] { return backgroundTasksRunning() == 0; }));
         Repositories::resetCurrent();
         AppPaths::setRoot({});
     }

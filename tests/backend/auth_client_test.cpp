@@ -593,7 +593,7 @@ TEST_F(SupabaseClientAuthTest, RealtimeJoinWithAnExpiredSessionWaitsForTheRefres
     transport->clear();
     transport->enqueue(200, sessionReply(u"a2"_s, u"r2"_s));
     RealtimeChannel* channel = client.realtime().channel(u"velmora:workspace"_s);
-    test::start(channel->subscribe());
+    auto subscribing = test::start(channel->subscribe());
     ASSERT_TRUE(socket);
     socket->serverOpens();
     drain();
@@ -602,6 +602,10 @@ TEST_F(SupabaseClientAuthTest, RealtimeJoinWithAnExpiredSessionWaitsForTheRefres
     const auto joins = socket->sentWith(u"phx_join"_s);
     ASSERT_EQ(joins.size(), 1);
     EXPECT_EQ(joins[0].payload.value("access_token"_L1).toString(), u"a2"_s);
+    socket->serverSends({joins[0].joinRef, joins[0].ref, joins[0].topic, u"phx_reply"_s,
+                         QJsonObject{{u"status"_s, u"ok"_s}, {u"response"_s, QJsonObject{}}}});
+    drain();
+    EXPECT_TRUE(subscribing->done);
 }
 
 }  // namespace

@@ -380,6 +380,8 @@ TEST_F(RealtimeFixture, JoinWaitsForTheTokenSource) {
     ASSERT_EQ(socket().sentWith(u"phx_join"_s).size(), 1);
     EXPECT_EQ(socket().sentWith(u"phx_join"_s)[0].payload.value("access_token"_L1).toString(), u"fresh.jwt"_s);
     EXPECT_EQ(client.accessToken(), u"fresh.jwt"_s);
+    acceptJoin(channel->topic());
+    EXPECT_TRUE(subscribing->done);
 }
 
 TEST_F(RealtimeFixture, SystemErrorThenOkKeepsTheChannelWorking) {
@@ -445,13 +447,14 @@ TEST_F(RealtimeFixture, JoinAsksForPresenceOnlyWhenTheChannelUsesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RealtimeChannel* channel = c.make();
-        test::start(channel->subscribe());
+        auto subscribing = test::start(channel->subscribe());
         if (client.status() == RealtimeConnectionStatus::connecting) socket().serverOpens();
         drain();
         const RealtimeMessage join = socket().sentWith(u"phx_join"_s).back();
         ASSERT_EQ(join.topic, channel->topic());
         EXPECT_EQ(join.payload.value("config"_L1).toObject().value("presence"_L1).toObject().value("enabled"_L1).toBool(),
                   c.enabled);
+        acceptJoin(channel->topic());
     }
 }
 

@@ -204,6 +204,23 @@ TEST(AuthService, ExpiredForgedAndMalformedTokensAreRefusedEverywhere) {
     }
 }
 
+// Found by fuzzing: "exp" was cast to whole seconds, undefined for a huge value and half a
+// second early for a fraction.
+TEST(Jwt, ExpiryIsTheMomentTheClaimNames) {
+    velmora::devserver::Jwt jwt("a-secret-of-at-least-thirty-two-bytes");
+    jwt.setClock([] { return qint64(1'741'165'200); });
+    struct Case {
+        QJsonValue exp;
+        bool valid;
+    };
+    for (const Case& c : {Case{1'741'165'200.5, true}, Case{1'741'165'200.0, false}, Case{1e300, true},
+                          Case{-1e300, false}, Case{u"soon"_s, false}, Case{QJsonValue(), false}}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{c.exp}).toJson(QJsonDocument::Compact).toStdString());
+        const auto verified = jwt.verify(jwt.sign(QJsonObject{{u"role"_s, u"anon"_s}, {u"exp"_s, c.exp}}));
+        EXPECT_EQ(std::holds_alternative<QJsonObject>(verified), c.valid);
+    }
+}
+
 TEST(AuthService, GooglePkceThroughTheLocalConsentPage) {
     const QString verifier = u"v-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                              QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "devserver/services_test_support.h"
+#include "realtime_frame.h"
 #include "realtime_service.h"
 #include "support/local_backend.h"
 
 using namespace velmora::test;
 using velmora::devserver::ChangeBinding;
+using velmora::devserver::RealtimeFrame;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -109,6 +111,38 @@ TEST(RealtimeBinding, FilterMatching) {
         if (c.parses) {
             EXPECT_EQ(binding.matches(c.type, u"public"_s, u"tasks"_s, row), c.matches);
         }
+    }
+}
+
+// Refs written as numbers read as their text; a huge one used to go through an undefined cast
+// to a whole number (found by fuzzing).
+TEST(RealtimeFrame, ReadsBothFormsAndWritesThemBack) {
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<RealtimeFrame> frame;
+    };
+    const QJsonObject payload{{u"a"_s, 1}};
+    const std::vector<Case> cases{
+        {"array", uR"(["1","2","realtime:x","phx_join",{"a":1}])"_s,
+         RealtimeFrame{u"realtime:x"_s, u"phx_join"_s, payload, u"2"_s, u"1"_s}},
+        {"object, number ref", uR"({"topic":"phoenix","event":"heartbeat","payload":{"a":1},"ref":7})"_s,
+         RealtimeFrame{u"phoenix"_s, u"heartbeat"_s, payload, u"7"_s, QJsonValue()}},
+        {"fraction and huge refs", uR"([1e300,2.5,"t","e",null])"_s,
+         RealtimeFrame{u"t"_s, u"e"_s, QJsonValue(), u"2.5"_s, 1e300}},
+        {"huge ref", uR"({"topic":"t","ref":-1e300})"_s, RealtimeFrame{u"t"_s, QString(), QJsonValue(), u"-1e+300"_s, QJsonValue()}},
+        {"no ref, payload left out", uR"({"topic":"t","event":"e","ref":{}})"_s,
+         RealtimeFrame{u"t"_s, u"e"_s, QJsonValue(), std::nullopt, QJsonValue()}},
+        {"wrong length", uR"(["1","2","t","e"])"_s, std::nullopt},
+        {"not JSON", u"[1,"_s, std::nullopt},
+        {"a string", uR"("frame")"_s, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto frame = RealtimeFrame::parse(c.text);
+        EXPECT_EQ(frame, c.frame);
+        if (!frame) continue;
+        for (const bool arrays : {true, false}) EXPECT_EQ(RealtimeFrame::parse(QString::fromUtf8(frame->encode(arrays))), frame);
     }
 }
 

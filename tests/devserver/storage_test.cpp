@@ -228,18 +228,20 @@ TEST(StorageService, SignedAddressesLiveAtMostAWeekAndFilesStayPrivate) {
               200);
 
     struct Case {
-        qint64 seconds;
+        double seconds;
         int status;
     };
-    for (const Case& c : {Case{StorageService::kMaxSignSeconds, 200}, Case{StorageService::kMaxSignSeconds + 1, 400},
-                          Case{10LL * 365 * 24 * 3600, 400}}) {
+    // 1e300 would overflow a cast to whole seconds (undefined) before it is refused.
+    for (const Case& c : {Case{double(StorageService::kMaxSignSeconds), 200},
+                          Case{double(StorageService::kMaxSignSeconds + 1), 400}, Case{10.0 * 365 * 24 * 3600, 400},
+                          Case{1e300, 400}, Case{0.5, 400}}) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(httpCall("POST", u"/storage/v1/object/sign/team-chat-files/"_s + key, apiHeaders(ann.accessToken),
-                           json({{u"expiresIn"_s, double(c.seconds)}}))
+                           json({{u"expiresIn"_s, c.seconds}}))
                       .status,
                   c.status);
         const HttpReply many = httpCall("POST", u"/storage/v1/object/sign/team-chat-files"_s, apiHeaders(ann.accessToken),
-                                        json({{u"expiresIn"_s, double(c.seconds)}, {u"paths"_s, QJsonArray{key}}}));
+                                        json({{u"expiresIn"_s, c.seconds}, {u"paths"_s, QJsonArray{key}}}));
         EXPECT_EQ(many.status, c.status);
     }
 

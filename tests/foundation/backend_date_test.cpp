@@ -46,7 +46,7 @@ TEST(BackendDate, ReadsTheThreeForms) {
 TEST(BackendDate, RefusesOtherTexts) {
     for (const char* text : {"01/03/2025", "2025-03", "", "2025-03-01-02", "2025-03-01T09:30", "2025-13-01",
                              "2025-03-01T09:30:00.", "2025-03-01T09:30:00 junk", "2025-0x-01",
-                             "2025-03-01T09:30:00+25:00", "2025-03-01T09:30:00+05:60"}) {
+                             "2025-03-01T09:30:00+25:00", "2025-03-01T09:30:00+05:60", "20250-3-5", "0-3-5"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(tryParseBackendDate(QString::fromLatin1(text)).has_value());
         try {

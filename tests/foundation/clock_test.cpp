@@ -64,6 +64,9 @@ TEST(TestClock, SetMovesWallTimeOnly) {
     EXPECT_EQ(clock.now(), later);
     EXPECT_EQ(clock.monotonicNow(), 0ms);
     EXPECT_TRUE(log.empty());
+    clock.advance(10ms);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].wall, later.addMSecs(10));
 }
 
 TEST(Clock, SleepEndsAtOnceForNonPositiveDurationsAndEarlyOnCancellation) {

@@ -120,6 +120,21 @@ TEST(JsonBytes, NumbersKeepTheirExactValue) {
     EXPECT_EQ(encodeJsonBytes(-std::numeric_limits<double>::infinity()), "null");
 }
 
+// Found by fuzzing: the shortest form of a whole double past 64 bits is a long integer, which
+// the reader refuses; the writer gives those an exponent.
+TEST(JsonBytes, WholeDoublesPastSixtyFourBitsReadBack) {
+    const double doubles[] = {18446744073709551616.0, 1e20, 1.8446744073709552e19, -1e19, -9223372036854777856.0,
+                              18446744073709549568.0, -9223372036854775808.0, 1.7976931348623157e308};
+    for (const double d : doubles) {
+        SCOPED_TRACE(d);
+        const QByteArray text = encodeJsonBytes(d);
+        EXPECT_EQ(decodeJsonBytes<double>(text), d) << text.constData();
+        EXPECT_EQ(decodeJsonBytes<JSONValue>(encodeJsonBytes(JSONValue::number(d))), JSONValue::number(d));
+    }
+    EXPECT_EQ(encodeJsonBytes(1e20), "1e+20");
+    EXPECT_EQ(encodeJsonBytes(18446744073709549568.0), "18446744073709549568");  // still fits unsigned
+}
+
 TEST(JsonBytes, WriterEscapesAwkwardStringsAndReadsThemBack) {
     QString longText;
     for (int i = 0; i < 200000; ++i) longText += (i % 7 == 0) ? u"\"é😀\n"_s : u"abc"_s;

@@ -96,6 +96,10 @@ TEST(TaskItem, RoundTripAndRichNoteFlag) {
     // Without a rich note the flag comes back false; everything else equal.
     t.richNoteLoaded = false;
     expectRoundTrip(t);
+    // A note read as empty stays read (a cached list once lost that).
+    TaskItem emptyNote = t;
+    emptyNote.richNoteLoaded = true;
+    expectRoundTrip(emptyNote);
 
     TaskItem full = t;
     full.description = u"d"_s;

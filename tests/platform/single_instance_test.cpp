@@ -25,6 +25,22 @@ TEST(LaunchRequest, ReadsLinksAndFilesFromArguments) {
     EXPECT_EQ(LaunchRequest::fromArguments(request.toArguments(), QStringLiteral("/")), request);
 }
 
+TEST(LaunchRequest, OddPathsAreHandedOnAsTheSameFiles) {
+    // "//" once went on as "file://", which the running instance read as no file at all; and
+    // "file://" itself once became an empty path.
+    const LaunchRequest request = LaunchRequest::fromArguments(
+        {QStringLiteral("//"), QStringLiteral("//host/share"), QStringLiteral("a//b/../c"), QStringLiteral("%41"),
+         QStringLiteral("file://"), QStringLiteral("file://@host/x"), QStringLiteral("/[x"),
+         QStringLiteral("velmora://task/1/p##1")},
+        QStringLiteral("/home/someone"));
+    EXPECT_EQ(request.files, (QStringList{QStringLiteral("/"), QStringLiteral("/host/share"),
+                                          QStringLiteral("/home/someone/a/c"), QStringLiteral("/home/someone/%41"),
+                                          QStringLiteral("/host/x"), QStringLiteral("/[x")}));
+    ASSERT_EQ(request.urls.size(), 1);
+    EXPECT_EQ(request.urls[0].fragment(QUrl::FullyDecoded), QStringLiteral("#1"));
+    EXPECT_EQ(LaunchRequest::fromArguments(request.toArguments(), QStringLiteral("/")), request);
+}
+
 TEST(SingleInstance, SecondLaunchHandsItsRequestToTheFirstOverALocalSocket) {
     const QString key = uniqueKey();
     SingleInstance first(key, SingleInstance::Transport::localSocket);

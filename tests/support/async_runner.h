@@ -54,6 +54,8 @@ std::shared_ptr<Outcome<T>> start(QCoro::Task<T>&& task) {
 inline void drain() {
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::sendPostedEvents();
+        // Outside an event loop Qt delivers deferred deletes only when asked by name.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }

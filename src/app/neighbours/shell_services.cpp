@@ -96,21 +96,15 @@ void IntentRequests::bumpFocusFilterGeneration() {
 }
 
 void DeepLinkRouter::open(const QUrl& url, AppEnvironment&, CaptureCoordinator&, TaskInspector& inspector) {
-    if (url.scheme() != u"velmora"_s) {
-        qCInfo(lcDeepLink) << "ignored an unknown link";
+    const std::optional<DeepLink> link = DeepLink::fromUrl(url);
+    if (link && link->kind == DeepLink::Kind::task) {
+        inspector.present(link->taskId);
+        NotificationCenter::defaultCenter().post(notifications::velmoraOpenTask, QVariant::fromValue(link->taskId));
         return;
     }
-    const QString rest = url.path().mid(1);
-    if (url.host() == u"task"_s) {
-        const QUuid id(rest);
-        if (!id.isNull()) {
-            inspector.present(id);
-            NotificationCenter::defaultCenter().post(notifications::velmoraOpenTask, QVariant::fromValue(id));
-            return;
-        }
-    } else if (url.host() == u"section"_s && !rest.isEmpty()) {
+    if (link) {
         for (const SectionShortcut& shortcut : sectionShortcuts()) {
-            if (shortcut.section.title().compare(rest, Qt::CaseInsensitive) == 0) {
+            if (shortcut.section.title().compare(link->section, Qt::CaseInsensitive) == 0) {
                 NotificationCenter::defaultCenter().post(notifications::velmoraGoToSection,
                                                          QVariant::fromValue(shortcut.section));
                 return;
