@@ -197,7 +197,7 @@ constexpr Entry kTable[] = {
     {"point.topleft.down.to.point.bottomright.curvepath", "go-jump", Drawn::none},
     {"powerplug", "ac-adapter", Drawn::none},
     {"puzzlepiece.extension", "application-x-addon", Drawn::none},
-    {"questionmark.circle", "dialog-question", Drawn::none},
+    {"questionmark.circle", "help-browser", Drawn::none},
     {"rectangle.split.3x1", "view-grid", Drawn::none},
     {"repeat", "media-playlist-repeat", Drawn::none},
     {"return", nullptr, Drawn::returnKey},
