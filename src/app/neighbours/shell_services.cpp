@@ -12,7 +12,6 @@
 namespace velmora {
 using namespace Qt::StringLiterals;
 
-VELMORA_LOGGING_CATEGORY(lcDeepLink, "deeplink")
 
 void SearchPanelCoordinator::configure(std::optional<QUuid> workspaceId, const QList<Workspace>&,
                                        std::optional<QUuid> userId) {
@@ -93,31 +92,6 @@ void IntentRequests::requestFocus(const QUuid& taskId) {
 void IntentRequests::bumpFocusFilterGeneration() {
     ++focusFilterGeneration_;
     emit focusFilterGenerationChanged();
-}
-
-void DeepLinkRouter::open(const QUrl& url, AppEnvironment&, CaptureCoordinator&, TaskInspector& inspector) {
-    if (url.scheme() != u"velmora"_s) {
-        qCInfo(lcDeepLink) << "ignored an unknown link";
-        return;
-    }
-    const QString rest = url.path().mid(1);
-    if (url.host() == u"task"_s) {
-        const QUuid id(rest);
-        if (!id.isNull()) {
-            inspector.present(id);
-            NotificationCenter::defaultCenter().post(notifications::velmoraOpenTask, QVariant::fromValue(id));
-            return;
-        }
-    } else if (url.host() == u"section"_s && !rest.isEmpty()) {
-        for (const SectionShortcut& shortcut : sectionShortcuts()) {
-            if (shortcut.section.title().compare(rest, Qt::CaseInsensitive) == 0) {
-                NotificationCenter::defaultCenter().post(notifications::velmoraGoToSection,
-                                                         QVariant::fromValue(shortcut.section));
-                return;
-            }
-        }
-    }
-    qCInfo(lcDeepLink) << "ignored an unknown link";
 }
 
 WorkTeamMenuState& WorkTeamMenuState::shared() {

@@ -163,11 +163,6 @@ private:
     int focusFilterGeneration_ = 0;
 };
 
-namespace DeepLinkRouter {
-// Opens a velmora:// link; anything else is logged and ignored.
-void open(const QUrl& url, AppEnvironment& environment, CaptureCoordinator& capture, TaskInspector& inspector);
-}
-
 class WorkTeamMenuState : public QObject {
     Q_OBJECT
 public:
