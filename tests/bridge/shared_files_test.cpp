@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 using Action = WidgetBridge::PendingAction;
 
 QUuid id(int n) { return QUuid(u"00000000-0000-0000-0000-%1"_s.arg(n, 12, 10, QChar(u'0'))); }
-QDateTime at(int second) { return QDateTime(QDate(2025, 3, 4), QTime(9, 30, second), QTimeZone::UTC); }
+QDateTime at(int second) { return QDateTime(QDate(2025, 3, 4), QTime(9, 30, second), Qt::UTC); }
 Action action(int task, Action::Kind kind = Action::Kind::complete) { return {id(100 + task), kind, id(task), at(task), false}; }
 
 class SharedFilesTest : public ::testing::Test {
@@ -44,8 +44,9 @@ TEST_F(SharedFilesTest, FolderRules) {
     EXPECT_FALSE(QFile::exists(shared + u"/widget-snapshot.json"_s));
 
     // Without it: the program's own folder, which the other program never sees.
-    ASSERT_TRUE(QDir(AppPaths::appGroupContainer()).removeRecursively());
-    ASSERT_TRUE(QFile(AppPaths::appGroupContainer()).open(QIODevice::WriteOnly));
+    const QString group = AppPaths::appGroupContainer();
+    ASSERT_TRUE(QDir(group).removeRecursively());
+    ASSERT_TRUE(QFile(group).open(QIODevice::WriteOnly));
     EXPECT_FALSE(AppGroup::isShared());
     EXPECT_EQ(AppGroup::containerURL(), QDir(AppPaths::applicationSupport()).filePath(u"Shared"_s));
 
@@ -55,7 +56,7 @@ TEST_F(SharedFilesTest, FolderRules) {
     EXPECT_EQ(AppGroup::containerURL(), own);
     EXPECT_TRUE(QFileInfo(own).isDir());
     EXPECT_FALSE(AppGroup::isShared());
-    AppGroup::setContainerOverride(AppPaths::appGroupContainer() + u"/below"_s);
+    AppGroup::setContainerOverride(group + u"/below"_s);
     EXPECT_EQ(AppGroup::containerURL(), std::nullopt);
     EXPECT_EQ(AppGroup::url(AppGroup::File::pending), std::nullopt);
 }

@@ -41,7 +41,7 @@ protected:
     }
 
     QTemporaryDir root;
-    TestClock clock{QDateTime(QDate(2025, 3, 4), QTime(9, 30), QTimeZone::UTC).addMSecs(420)};
+    TestClock clock{QDateTime(QDate(2025, 3, 4), QTime(9, 30), Qt::UTC).addMSecs(420)};
     ScopedClock scopedClock{clock};
     InMemorySessionStorage storage;
     WidgetBridge bridge{storage};

@@ -147,16 +147,16 @@ TEST(RichText, InlineContentFindsWebAddresses) {
     const std::vector<Case> cases{
         {u""_s, u"[]"_s},
         {u"www.example.com."_s,
-         uR"([{"content":[{"styles":{},"text":"www.example.com","type":"text"}],"href":"https://www.example.com","type":"link"},)"
-         uR"({"styles":{},"text":".","type":"text"}])"_s},
+         uR"j([{"content":[{"styles":{},"text":"www.example.com","type":"text"}],"href":"https://www.example.com","type":"link"},)j"
+         uR"j({"styles":{},"text":".","type":"text"}])j"_s},
         {u"HTTP://Example.com"_s,
-         uR"([{"content":[{"styles":{},"text":"HTTP://Example.com","type":"text"}],"href":"HTTP://Example.com","type":"link"}])"_s},
+         uR"j([{"content":[{"styles":{},"text":"HTTP://Example.com","type":"text"}],"href":"HTTP://Example.com","type":"link"}])j"_s},
         {u"see https://a.example/😀 ok"_s,
-         uR"([{"styles":{},"text":"see ","type":"text"},{"content":[{"styles":{},"text":"https://a.example/😀","type":"text"}],)"
-         uR"("href":"https://a.example/😀","type":"link"},{"styles":{},"text":" ok","type":"text"}])"_s},
+         uR"j([{"styles":{},"text":"see ","type":"text"},{"content":[{"styles":{},"text":"https://a.example/😀","type":"text"}],)j"
+         uR"j("href":"https://a.example/😀","type":"link"},{"styles":{},"text":" ok","type":"text"}])j"_s},
         {u"(https://a.example)"_s,
-         uR"([{"styles":{},"text":"(","type":"text"},{"content":[{"styles":{},"text":"https://a.example","type":"text"}],)"
-         uR"("href":"https://a.example","type":"link"},{"styles":{},"text":")","type":"text"}])"_s},
+         uR"j([{"styles":{},"text":"(","type":"text"},{"content":[{"styles":{},"text":"https://a.example","type":"text"}],)j"
+         uR"j("href":"https://a.example","type":"link"},{"styles":{},"text":")","type":"text"}])j"_s},
     };
     for (const Case& c : cases) EXPECT_EQ(encoded(JSONValue::array(RichText::inlineContent(c.line))), c.json) << c.line.toStdString();
 }
