@@ -25,17 +25,6 @@ void SearchPanelCoordinator::toggle() {
     NotificationCenter::defaultCenter().post(notifications::velmoraToggleSearch);
 }
 
-UpdateController::UpdateController(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {}
-
-void UpdateController::setPending(const std::optional<PendingUpdate>& pending) {
-    pending_ = pending;
-    emit pendingChanged();
-}
-
-bool UpdateController::isConfigured() { return false; }
-
-void UpdateController::checkForUpdates() {}
-
 CallPerchController::CallPerchController(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {}
 
 CallFlybyCoordinator::CallFlybyCoordinator(CallFlybyController* flyby, CallPerchController* perch, QObject* parent)
