@@ -79,6 +79,12 @@ protected:
                                 folder.filePath(u"downloads"_s), folder.filePath(u"install"_s)},
                                transport);
     }
+    // The feed offers 2.0.0, properly signed, and the archive follows.
+    std::optional<SoftwareUpdater::Ready> downloadSigned(SoftwareUpdater& updates) {
+        transport->enqueue(200, feed(u"2.0.0"_s, key.sign(archive), archive.size()));
+        transport->enqueue(200, archive);
+        return test::run(updates.checkAndDownload());
+    }
     QStringList downloads() const { return QDir(folder.filePath(u"downloads"_s)).entryList(QDir::Files); }
 
     QTemporaryDir folder;
@@ -88,10 +94,8 @@ protected:
 };
 
 TEST_F(SoftwareUpdaterTest, SignedArchiveIsReadyThenInstalledIntoAVersionFolder) {
-    transport->enqueue(200, feed(u"2.0.0"_s, key.sign(archive), archive.size()));
-    transport->enqueue(200, archive);
     SoftwareUpdater updates = updater();
-    const auto ready = test::run(updates.checkAndDownload());
+    const auto ready = downloadSigned(updates);
     ASSERT_TRUE(ready);
     EXPECT_EQ(ready->item.version, u"2.0.0"_s);
     EXPECT_EQ(transport->last().url.toString(), u"https://updates.example/Velmora-2.0.0.tar.gz"_s);
@@ -129,10 +133,8 @@ TEST_F(SoftwareUpdaterTest, BadDownloadsAreNeverKept) {
 }
 
 TEST_F(SoftwareUpdaterTest, ArchiveChangedAfterDownloadIsNotInstalled) {
-    transport->enqueue(200, feed(u"2.0.0"_s, key.sign(archive), archive.size()));
-    transport->enqueue(200, archive);
     SoftwareUpdater updates = updater();
-    const auto ready = test::run(updates.checkAndDownload());
+    const auto ready = downloadSigned(updates);
     ASSERT_TRUE(ready);
     QFile file(ready->archivePath);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
