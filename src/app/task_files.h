@@ -16,6 +16,7 @@
 #include "models/extracted_text.h"
 #include "models/knowledge_attachment.h"
 #include "models/task_attachment.h"
+#include "models/rich_text.h"
 #include "models/task_file_kind.h"
 
 namespace velmora {
@@ -52,12 +53,6 @@ size_t qHash(const Item& item, size_t seed = 0);
 QList<Item> items(const QList<TaskAttachment>& attachments, const std::optional<JSONValue>& description,
                   const QStringList& comments);
 
-// From the extension and MIME type; never `link`.
-Kind kind(const QString& name, const std::optional<QString>& mimeType);
-// For a rich-description file block: its stored type ("image", "video", "audio", "file") and name.
-Kind kindForBlock(const QString& type, const QString& name);
-// The last piece of the URL's path, decoded, without a leading upload stamp ("1712345678901-").
-QString displayName(const QString& fileURL);
 // Equal for two spellings of one link (scheme added, trailing slashes dropped, lower case).
 QString linkKey(const QString& link);
 // Host without "www." followed by the path; the text itself when it has no host.
@@ -68,29 +63,5 @@ bool isImage(const QString& name, const std::optional<QString>& mimeType);
 
 }  // namespace TaskFiles
 
-namespace RichText {
-
-struct FileRef {
-    QString name;
-    QString url;
-    TaskFiles::Kind kind = TaskFiles::Kind::file;
-    friend bool operator==(const FileRef&, const FileRef&) = default;
-};
-
-struct WrittenLink {
-    QString href;
-    QString text;  // the text of the runs that carry it
-    friend bool operator==(const WrittenLink&, const WrittenLink&) = default;
-};
-
-struct FilesAndLinks {
-    QList<FileRef> files;
-    QList<WrittenLink> links;
-};
-
-// Over a document's block array, in document order; blocks that are not objects are skipped.
-FilesAndLinks filesAndLinks(const QJsonArray& blocks);
-
-}  // namespace RichText
 
 }  // namespace velmora

@@ -45,6 +45,9 @@ VelmoraApp::VelmoraApp(UserDefaults& defaults, const AppEnvironmentOptions* envi
     inspector_ = std::make_unique<TaskInspector>();
     searchPanel_ = std::make_unique<SearchPanelCoordinator>();
     updates_ = std::make_unique<UpdateController>(defaults);
+    // A waiting update goes in as the app quits; a build without a feed does nothing here.
+    connect(qApp, &QCoreApplication::aboutToQuit, updates_.get(), [updates = updates_.get()] { updates->installAtQuit(); });
+    updates_->checkForUpdates();
     focusOverlay_ = std::make_unique<FocusOverlayController>();
     callFlyby_ = std::make_unique<CallFlybyCoordinator>(new CallFlybyController, new CallPerchController(defaults));
 

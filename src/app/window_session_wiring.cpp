@@ -5,6 +5,7 @@
 
 #include "app/app_environment.h"
 #include "app/capture_coordinator.h"
+#include "app/deep_link_router.h"
 #include "app/neighbours/shell_services.h"
 #include "app/session_store.h"
 #include "backend/supabase_client_provider.h"

@@ -1,6 +1,7 @@
 #include "bridge/app_group.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "foundation/files.h"
 #include "foundation/logging.h"
@@ -9,6 +10,28 @@ namespace velmora::AppGroup {
 using namespace Qt::StringLiterals;
 
 VELMORA_LOGGING_CATEGORY(lcAppGroup, "appgroup")
+
+namespace {
+
+std::optional<QString> overrideFolder;
+
+std::optional<QString> ensureFolder(const QString& folder) {
+    if (!QDir().mkpath(folder)) {
+        qCCritical(lcAppGroup) << "could not create the shared directory";
+        return std::nullopt;
+    }
+    return folder;
+}
+
+}  // namespace
+
+QString identifier() { return QString::fromLatin1(kAppGroupIdentifier); }
+
+void setContainerOverride(const QString& folder) {
+    overrideFolder = folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
+}
+
+std::optional<QString> containerOverride() { return overrideFolder; }
 
 QString fileName(File file) {
     switch (file) {
@@ -24,15 +47,22 @@ std::optional<File> fileFromName(const QString& name) {
     return std::nullopt;
 }
 
-std::optional<QString> containerURL() {
+bool isShared() {
     const QString container = AppPaths::appGroupContainer();
-    if (container.isEmpty()) return std::nullopt;
-    const QString shared = QDir(container).filePath(u"Shared"_s);
-    if (!QDir().mkpath(shared)) {
-        qCCritical(lcAppGroup) << "could not create the shared directory";
-        return std::nullopt;
+    return !container.isEmpty() && QFileInfo(container).isDir();
+}
+
+std::optional<QString> containerURL() {
+    if (overrideFolder) return ensureFolder(*overrideFolder);
+    QString base;
+    if (isShared()) {
+        base = AppPaths::appGroupContainer();
+    } else {
+        qCInfo(lcAppGroup) << "app group unavailable, falling back to the private container";
+        base = AppPaths::applicationSupport();
+        if (base.isEmpty() || !QFileInfo(base).isDir()) return std::nullopt;
     }
-    return shared;
+    return ensureFolder(QDir(base).filePath(u"Shared"_s));
 }
 
 std::optional<QString> url(File file) {

@@ -1,6 +1,13 @@
 #pragma once
-// The app's links (velmora://…): a task, or a section of the app. Only the cases the shell
-// needs so far; the deep-link router adds the others.
+// The app's own links, velmora://…: what the widgets, notifications, search items and the
+// menu-bar panel open the app with. Building and parsing are pure; both programs share them.
+//
+//   velmora://task/<ID>      velmora://section/<name>   velmora://focus[/<ID>]
+//   velmora://room/<ID>      velmora://capture          velmora://call
+//
+// Parsing accepts the scheme and the case name in any case, skips an empty host, and ignores
+// further segments, the query and the fragment. Section names come back lower-cased.
+// velmora://auth-callback is the sign-in callback, not a link.
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -10,17 +17,31 @@
 namespace velmora {
 
 struct DeepLink {
-    enum class Kind { task, section };
+    enum class Kind { task, section, focus, room, capture, joinNextCall };
     Kind kind = Kind::section;
-    QUuid taskId;     // task
-    QString section;  // section
+    std::optional<QUuid> id;  // task, room; focus when it names a task
+    QString section;          // section
 
     static DeepLink task(const QUuid& taskId) { return {Kind::task, taskId, {}}; }
-    static DeepLink forSection(const QString& section) { return {Kind::section, {}, section}; }
+    static DeepLink forSection(const QString& section) { return {Kind::section, std::nullopt, section}; }
+    static DeepLink focus(std::optional<QUuid> taskId = std::nullopt) { return {Kind::focus, taskId, {}}; }
+    static DeepLink room(const QUuid& roomId) { return {Kind::room, roomId, {}}; }
+    static DeepLink capture() { return {Kind::capture, std::nullopt, {}}; }
+    static DeepLink joinNextCall() { return {Kind::joinNextCall, std::nullopt, {}}; }
 
-    // velmora://task/<UPPER-CASE UUID> or velmora://section/<text>.
+    // None for anything that is not a link of this scheme.
+    static std::optional<DeepLink> fromUrl(const QUrl& url);
+
+    static inline const QString scheme = QStringLiteral("velmora");
+    static inline const QString authCallbackHost = QStringLiteral("auth-callback");
+    static QUrl authCallbackURL();
+    // Whatever the path, query or fragment.
+    static bool isAuthCallback(const QUrl& url);
+
+    // Identifiers in upper case; the section name as given, percent-encoded where needed.
     QUrl url() const;
-    // The absolute text of url(), percent-encoded where needed.
+    // The absolute text of url(), without URL parsing for the plain cases (the search index asks
+    // for thousands per refresh).
     QString urlText() const;
     // Reads a link of either form back (the id in either case); none for any other link, a
     // task link whose id is no id, or a section link without a section.

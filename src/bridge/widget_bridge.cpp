@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QFile>
+#include <QLockFile>
 
 #include "backend/session_storage.h"
 #include "bridge/app_group.h"
@@ -21,7 +22,7 @@ WidgetBridge::Credentials WidgetBridge::Credentials::fromJson(const JsonIn& in) 
         .supabaseURL = in.required<QString>("supabaseURL"_L1),
         .anonKey = in.required<QString>("anonKey"_L1),
         .accessToken = in.required<QString>("accessToken"_L1),
-        .expiresAt = in.required<QDateTime>("expiresAt"_L1),
+        .expiresAt = in.required<InternetDate>("expiresAt"_L1).instant,
         .userId = in.required<QUuid>("userId"_L1),
     };
 }
@@ -30,7 +31,7 @@ void WidgetBridge::Credentials::toJson(JsonOut& out) const {
     out.write("supabaseURL"_L1, supabaseURL);
     out.write("anonKey"_L1, anonKey);
     out.write("accessToken"_L1, accessToken);
-    out.write("expiresAt"_L1, expiresAt);
+    out.write("expiresAt"_L1, InternetDate{expiresAt});
     out.write("userId"_L1, userId);
 }
 
@@ -92,6 +93,25 @@ void writeShared(AppGroup::File file, const T& value) {
     }
 }
 
+// Held across the queue's read-modify-write and its drain, in both programs.
+class PendingLock {
+public:
+    explicit PendingLock(const QString& pendingPath) : lock_(pendingPath + u".lock"_s) {
+        lock_.setStaleLockTime(10000);
+        locked_ = lock_.tryLock(5000);
+        if (!locked_) qCWarning(lcBridge) << "could not lock the widget queue, going on without";
+    }
+    ~PendingLock() {
+        if (locked_) lock_.unlock();
+    }
+    PendingLock(const PendingLock&) = delete;
+    PendingLock& operator=(const PendingLock&) = delete;
+
+private:
+    QLockFile lock_;
+    bool locked_ = false;
+};
+
 }  // namespace
 
 WidgetBridge::PendingAction WidgetBridge::PendingAction::fromJson(const JsonIn& in) {
@@ -125,7 +145,11 @@ QList<WidgetBridge::PendingAction> WidgetBridge::pendingActions() {
 }
 
 void WidgetBridge::enqueue(const PendingAction& action) {
-    QList<PendingAction> queue = pendingActions();
+    const std::optional<QString> path = AppGroup::url(AppGroup::File::pending);
+    if (!path) return;
+    const PendingLock lock(*path);
+    // An unreadable queue is replaced: its actions are lost either way, and the new one is not.
+    QList<PendingAction> queue = readShared<QList<PendingAction>>(*path).value_or(QList<PendingAction>());
     queue.removeIf([&action](const PendingAction& queued) { return queued.taskId == action.taskId; });
     queue.append(action);
     writeShared(AppGroup::File::pending, queue);
@@ -134,6 +158,7 @@ void WidgetBridge::enqueue(const PendingAction& action) {
 QList<WidgetBridge::PendingAction> WidgetBridge::drainPendingActions() {
     const std::optional<QString> path = AppGroup::url(AppGroup::File::pending);
     if (!path) return {};
+    const PendingLock lock(*path);
     const QString taken = *path + u".draining"_s;
     QList<PendingAction> actions;
     // A drain that died between taking the file and removing it never applied its actions.

@@ -6,7 +6,9 @@
 // - the widgets' queued done toggles, "widget-pending.json": a JSON array of actions, at most one
 //   per task, which the widgets add to and the app drains.
 // Files are written atomically; reads never fail (nothing, or an empty queue) and a failed write
-// is logged.
+// is logged. Dates are written in whole UTC seconds ("2025-01-31T14:05:00Z") and read strictly.
+// The queue's read-modify-write and its drain hold one lock file beside it
+// ("widget-pending.json.lock"), so a toggle recorded in the other program mid-drain is never lost.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -32,6 +34,9 @@ public:
         QString accessToken;
         QDateTime expiresAt;
         QUuid userId;
+
+        // The token lasts more than another minute.
+        bool isUsable(const QDateTime& now) const { return now.secsTo(expiresAt) > 60; }
 
         static Credentials fromJson(const JsonIn& in);
         void toJson(JsonOut& out) const;

@@ -1,6 +1,8 @@
 #include "bridge/widget_snapshot_builder.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "foundation/calendar.h"
 #include "foundation/day_conversions.h"
@@ -24,14 +26,6 @@ int priorityRank(TaskPriority priority) {
 
 bool isDone(const TaskItem& task) { return task.status == TaskStatus::done; }
 
-// -1, 0 or 1: present before absent, then the earlier first.
-int compareOptionalDates(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b) {
-    if (a && !b) return -1;
-    if (!a && b) return 1;
-    if (!a || *a == *b) return 0;
-    return *a < *b ? -1 : 1;
-}
-
 }  // namespace
 
 WidgetSnapshot build(const Input& input) {
@@ -44,7 +38,6 @@ WidgetSnapshot build(const Input& input) {
     }
     const QDateTime startOfToday = calendar.startOfDay(input.now);
     const QDateTime today = localDayToUtcMidnight(input.now, calendar.timeZone());
-    const QDate todayLocal = calendar.dayOf(input.now);
 
     QList<CalendarBlock> blocks = input.blocks;
     std::stable_sort(blocks.begin(), blocks.end(),
@@ -64,28 +57,47 @@ WidgetSnapshot build(const Input& input) {
         snapshot.blocks.append(out);
     }
 
-    QList<TaskItem> todayList;
+    // Every test and sort key as plain numbers: this runs on the GUI thread after each refresh,
+    // over thousands of tasks, and zone conversions per task cost more than the rest together.
+    constexpr qint64 none = std::numeric_limits<qint64>::max();
+    constexpr qint64 msPerDay = 86'400'000;
+    const qint64 nowMs = input.now.toMSecsSinceEpoch();
+    const qint64 todayStartMs = startOfToday.toMSecsSinceEpoch();
+    // Days last 23 to 25 hours: 26 hours on is always within tomorrow.
+    const qint64 tomorrowStartMs = calendar.startOfDay(startOfToday.addSecs(26 * 3600)).toMSecsSinceEpoch();
+    const qint64 todayUtcDay = today.toMSecsSinceEpoch() / msPerDay;
+    const auto utcDay = [](qint64 ms) { return ms >= 0 ? ms / msPerDay : (ms - msPerDay + 1) / msPerDay; };
+
+    struct Ranked {
+        const TaskItem* task;
+        bool done;
+        qint64 booked;
+        qint64 deadline;
+        int priority;
+    };
+    std::vector<Ranked> todayList;
+    todayList.reserve(tasks.size());
     for (const TaskItem& task : tasks) {
         const bool open = !isDone(task);
+        const auto bookedAt = bookedStart.constFind(task.id);
+        const qint64 booked = bookedAt == bookedStart.constEnd() ? none : bookedAt->toMSecsSinceEpoch();
+        const qint64 deadline = task.deadline ? task.deadline->toMSecsSinceEpoch() : none;
         // Start days are stored as UTC midnights: compare them in the UTC calendar.
-        const bool keep = bookedStart.contains(task.id) ||
-                          (task.startDate && open && utcDayToLocalMidnight(*task.startDate, QTimeZone::utc()) <= today) ||
-                          (task.deadline && calendar.dayOf(*task.deadline) == todayLocal) ||
-                          (task.deadline && *task.deadline < input.now && open) ||
-                          (task.completedAt && *task.completedAt >= startOfToday);
-        if (keep) todayList.append(task);
+        const bool keep = booked != none ||
+                          (task.startDate && open && utcDay(task.startDate->toMSecsSinceEpoch()) <= todayUtcDay) ||
+                          (task.deadline && deadline >= todayStartMs && deadline < tomorrowStartMs) ||
+                          (task.deadline && deadline < nowMs && open) ||
+                          (task.completedAt && task.completedAt->toMSecsSinceEpoch() >= todayStartMs);
+        if (keep) todayList.push_back({&task, !open, booked, deadline, priorityRank(task.priority)});
     }
-    auto booked = [&bookedStart](const TaskItem& task) -> std::optional<QDateTime> {
-        const auto it = bookedStart.constFind(task.id);
-        return it == bookedStart.constEnd() ? std::nullopt : std::optional<QDateTime>(*it);
-    };
-    std::stable_sort(todayList.begin(), todayList.end(), [&booked](const TaskItem& a, const TaskItem& b) {
-        if (isDone(a) != isDone(b)) return !isDone(a);
-        if (const int c = compareOptionalDates(booked(a), booked(b)); c != 0) return c < 0;
-        if (const int c = compareOptionalDates(a.deadline, b.deadline); c != 0) return c < 0;
-        return priorityRank(a.priority) < priorityRank(b.priority);
+    std::stable_sort(todayList.begin(), todayList.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.done != b.done) return !a.done;
+        if (a.booked != b.booked) return a.booked < b.booked;
+        if (a.deadline != b.deadline) return a.deadline < b.deadline;
+        return a.priority < b.priority;
     });
-    for (const TaskItem& task : todayList.first(std::min<qsizetype>(12, todayList.size()))) {
+    for (qsizetype i = 0; i < std::min<qsizetype>(12, qsizetype(todayList.size())); ++i) {
+        const TaskItem& task = *todayList[size_t(i)].task;
         snapshot.items.append({.id = task.id,
                                .title = task.title,
                                .priority = priorityText(task.priority),

@@ -259,17 +259,14 @@ TEST(WindowSessionWiringTest, RemindersRescheduleOnceTheAuthorisationIsKnown) {
 
 TEST(WindowSessionWiringTest, SearchItemsOpenOnlyWhenTheirIdentifierIsALink) {
     WiredShell s;
-    QList<QVariant> opened;
-    NotificationCenter::defaultCenter().observe(notifications::velmoraOpenTask, &s.inspector,
-                                                [&opened](const Notification& n) { opened << n.object; });
     const QString key = WindowSessionWiring::searchItemIdentifierKey;
     s.wiring.continueSearchItem({{key, 42}});
     s.wiring.continueSearchItem({{key, QStringLiteral("not a link")}});
     s.wiring.continueSearchItem({});
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(s.inspector.presents(), 0);
+    // A task link opens the task as a dialog through the inspector.
     s.wiring.continueSearchItem({{key, QStringLiteral("velmora://task/00000000-0000-4000-8000-000000000005")}});
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().value<QUuid>(), uuid(5));
+    EXPECT_EQ(s.inspector.presents(), 1);
     EXPECT_EQ(s.inspector.taskId(), uuid(5));
 }
 

@@ -124,9 +124,10 @@ TEST(TaskFiles, ExtractURLsFromASentence) {
 }
 
 QJsonArray json(const char* text) { return QJsonDocument::fromJson(text).array(); }
+JSONValue::Array blockArray(const char* text) { return *JSONValue::fromQt(json(text)).asArray(); }
 
 TEST(TaskFiles, RichDescriptionFilesAndLinks) {
-    const QJsonArray blocks = json(R"([
+    const JSONValue::Array blocks = blockArray(R"([
         3, "stray",
         {"type": "image", "props": {"url": "https://cdn.example/u/1712345678901-photo.png"}},
         {"type": "file", "props": {"url": ""}},

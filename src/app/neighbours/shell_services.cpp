@@ -12,7 +12,6 @@
 namespace velmora {
 using namespace Qt::StringLiterals;
 
-VELMORA_LOGGING_CATEGORY(lcDeepLink, "deeplink")
 
 void SearchPanelCoordinator::configure(std::optional<QUuid> workspaceId, const QList<Workspace>&,
                                        std::optional<QUuid> userId) {
@@ -25,17 +24,6 @@ void SearchPanelCoordinator::configure(std::optional<QUuid> workspaceId, const Q
 void SearchPanelCoordinator::toggle() {
     NotificationCenter::defaultCenter().post(notifications::velmoraToggleSearch);
 }
-
-UpdateController::UpdateController(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {}
-
-void UpdateController::setPending(const std::optional<PendingUpdate>& pending) {
-    pending_ = pending;
-    emit pendingChanged();
-}
-
-bool UpdateController::isConfigured() { return false; }
-
-void UpdateController::checkForUpdates() {}
 
 CallPerchController::CallPerchController(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {}
 
@@ -93,25 +81,6 @@ void IntentRequests::requestFocus(const QUuid& taskId) {
 void IntentRequests::bumpFocusFilterGeneration() {
     ++focusFilterGeneration_;
     emit focusFilterGenerationChanged();
-}
-
-void DeepLinkRouter::open(const QUrl& url, AppEnvironment&, CaptureCoordinator&, TaskInspector& inspector) {
-    const std::optional<DeepLink> link = DeepLink::fromUrl(url);
-    if (link && link->kind == DeepLink::Kind::task) {
-        inspector.present(link->taskId);
-        NotificationCenter::defaultCenter().post(notifications::velmoraOpenTask, QVariant::fromValue(link->taskId));
-        return;
-    }
-    if (link) {
-        for (const SectionShortcut& shortcut : sectionShortcuts()) {
-            if (shortcut.section.title().compare(link->section, Qt::CaseInsensitive) == 0) {
-                NotificationCenter::defaultCenter().post(notifications::velmoraGoToSection,
-                                                         QVariant::fromValue(shortcut.section));
-                return;
-            }
-        }
-    }
-    qCInfo(lcDeepLink) << "ignored an unknown link";
 }
 
 WorkTeamMenuState& WorkTeamMenuState::shared() {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app/neighbours/focus_services.h"
+#include "app/update_controller.h"
 #include "shell/app_section.h"
 #include "shell/neighbours/task_services.h"
 #include "shell/neighbours/team_chat_services.h"
@@ -45,33 +46,6 @@ signals:
 
 private:
     bool isReady_ = false;
-};
-
-struct PendingUpdate {
-    QString version;
-    QDateTime since;
-    QString notes;
-};
-
-class UpdateController : public QObject {
-    Q_OBJECT
-public:
-    explicit UpdateController(UserDefaults& defaults, QObject* parent = nullptr);
-    const std::optional<PendingUpdate>& pending() const { return pending_; }
-    void setPending(const std::optional<PendingUpdate>& pending);
-    std::function<bool()> isBusy;
-    // Whether an update feed and its signing key are configured (none in this build).
-    static bool isConfigured();
-    void checkForUpdates();
-    // Tells the backend which version runs (with the version check).
-    QCoro::Task<void> reportClientVersion() { co_return; }
-
-signals:
-    void pendingChanged();
-
-private:
-    UserDefaults& defaults_;
-    std::optional<PendingUpdate> pending_;
 };
 
 class FocusOverlayController : public QObject {
@@ -162,11 +136,6 @@ private:
     std::function<void(QUuid)> onStartFocus_;
     int focusFilterGeneration_ = 0;
 };
-
-namespace DeepLinkRouter {
-// Opens a velmora:// link; anything else is logged and ignored.
-void open(const QUrl& url, AppEnvironment& environment, CaptureCoordinator& capture, TaskInspector& inspector);
-}
 
 class WorkTeamMenuState : public QObject {
     Q_OBJECT
