@@ -43,9 +43,6 @@ struct DeepLink {
     // The absolute text of url(), without URL parsing for the plain cases (the search index asks
     // for thousands per refresh).
     QString urlText() const;
-    // Reads a link of either form back (the id in either case); none for any other link, a
-    // task link whose id is no id, or a section link without a section.
-    static std::optional<DeepLink> fromUrl(const QUrl& url);
 
     friend bool operator==(const DeepLink&, const DeepLink&) = default;
 };
