@@ -15,6 +15,7 @@ namespace velmora::test {
 class WriteListingTransport final : public HttpTransport {
 public:
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken cancel) override {
+        ++sent;
         if (request.method != "GET" && request.method != "HEAD" && request.url.path().contains(u"/rest/v1/"))
             writes << QString::fromLatin1(request.method) + u' ' + request.url.path().section(u'/', -1);
         co_return co_await inner_.send(std::move(request), std::move(cancel));
@@ -23,6 +24,7 @@ public:
         return inner_.openStream(std::move(request), std::move(cancel));
     }
     QStringList writes;
+    qsizetype sent = 0;  // every request, reads included
 
 private:
     NetworkTransport inner_;
