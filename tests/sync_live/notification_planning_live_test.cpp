@@ -38,13 +38,7 @@ struct TestProposer final : ScheduleProposing {
     }
 };
 
-struct PlanningLive : ::testing::Test {
-    test::Person owner;
-    QString workspace;
-    QUuid project;
-    std::shared_ptr<test::WriteListingTransport> transport = std::make_shared<test::WriteListingTransport>();
-    std::unique_ptr<SupabaseClient> client;
-    Repositories repos;
+struct PlanningLive : test::OwnerFixture {
     std::shared_ptr<TestProposer> proposer = std::make_shared<TestProposer>();
     QList<QSet<QUuid>> askedFor;
     std::unique_ptr<NotificationPlanning> planning;
@@ -52,13 +46,8 @@ struct PlanningLive : ::testing::Test {
     const QDateTime now = QDateTime(QDate::currentDate(), QTime(8, 0), zone);
 
     void SetUp() override {
-        VELMORA_REQUIRE_LOCAL_BACKEND();
-        owner = test::Person::signUp();
-        workspace = test::createBackendWorkspace(owner.user);
-        project = test::createProject(owner, workspace);
-        const auto backend = test::localBackend();
-        client = test::clientAs(backend->url, backend->anonKey, owner.user.accessToken, transport);
-        repos = Repositories::on(*client);
+        OwnerFixture::SetUp();
+        if (IsSkipped()) return;
         planning = std::make_unique<NotificationPlanning>(repos.notifications, repos.calendar, [this](const QSet<QUuid>& ids) {
             askedFor.append(ids);
             return proposer;
