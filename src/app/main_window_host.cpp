@@ -6,6 +6,7 @@
 #include "app/neighbours/shell_services.h"
 #include "app/session_store.h"
 #include "shell/main_window_view.h"
+#include "sync/network_monitor.h"
 #include "sync/notification_store.h"
 
 namespace velmora {
@@ -63,6 +64,8 @@ QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& part
             .defaults = parts.defaults,
             .inspector = parts.inspector,
             .session = *session,
+            .pendingWrites = &environment.pendingWrites(),
+            .network = &NetworkMonitor::shared(),
         },
         parent);
     session->setParent(view);

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include "models/agenda_item.h"
 #include "models/calendar_event.h"
 #include "models/connected_calendar_event.h"
 
@@ -14,5 +15,8 @@ namespace velmora::ConnectedEvents {
 // the own events' Google ids and `hiddenIds`; unchanged when there is nothing to hide.
 QList<ConnectedCalendarEvent> withoutOwnCopies(const QList<ConnectedCalendarEvent>& connected,
                                                const QList<CalendarEvent>& own, const QSet<QString>& hiddenIds = {});
+// One agenda row per event, in order; all-day events only when asked for.
+QList<AgendaItem> agendaRows(const QList<ConnectedCalendarEvent>& connected, bool includeAllDay);
+AgendaItem agendaRow(const ConnectedCalendarEvent& event);
 
 }  // namespace velmora::ConnectedEvents

@@ -35,7 +35,9 @@ namespace velmora {
 class Clock;
 class ConnectionHealthStore;
 class MainWindowSession;
+class NetworkMonitor;
 class NotificationStore;
+class PendingWritesService;
 class TodayStore;
 class UpcomingCallsStore;
 class UserDefaults;
@@ -55,6 +57,9 @@ struct MainWindowContext {
     MainWindowSession& session;
     const Clock* clock = nullptr;  // the system clock when none
     QTimeZone zone = QTimeZone::systemTimeZone();
+    // The offline queue and the network it waits for; no offline strip without them.
+    PendingWritesService* pendingWrites = nullptr;
+    NetworkMonitor* network = nullptr;
 };
 
 class MainWindowModel : public QObject {

@@ -11,6 +11,7 @@
 
 #include "shell/app_sidebar.h"
 #include "shell/connection_health_strip.h"
+#include "shell/pending_writes_bar.h"
 #include "shell/global_toolbar.h"
 #include "shell/main_window_session.h"
 #include "shell/reminder_permission_card.h"
@@ -116,6 +117,8 @@ MainWindowView::MainWindowView(MainWindowContext context, QWidget* parent)
     split_->setChildrenCollapsible(false);
     split_->setHandleWidth(1);
     bodyLayout->addWidget(split_);
+    if (model_->context().pendingWrites && model_->context().network)
+        outer->addWidget(new PendingWritesBar(*model_->context().pendingWrites, *model_->context().network, 12, this));
 
     buildSidebarColumn();
     buildDetailColumn();

@@ -50,6 +50,9 @@ enum class Drawn {
     arrowRight,
     arrowUp,
     arrowRightCircle,
+    arrowUpCircle,
+    wifiSlash,
+    wifiExclamationmark,
     arrowUturnBackward,
     sparkle,
     sparkles,
@@ -85,6 +88,7 @@ constexpr Entry kTable[] = {
     {"arrow.triangle.pull", "send-to", Drawn::none},
     {"arrow.turn.down.right", "go-jump", Drawn::none},
     {"arrow.up", nullptr, Drawn::arrowUp},
+    {"arrow.up.circle", nullptr, Drawn::arrowUpCircle},
     {"arrow.up.circle.fill", "go-up", Drawn::none},
     {"arrow.up.forward", nullptr, Drawn::arrowUpForward},
     {"arrow.up.forward.square", nullptr, Drawn::arrowUpForwardSquare},
@@ -237,7 +241,8 @@ constexpr Entry kTable[] = {
     {"wand.and.stars", nullptr, Drawn::sparkles},
     {"waveform", "microphone-sensitivity-medium", Drawn::none},
     {"waveform.badge.exclamationmark", "audio-volume-muted", Drawn::none},
-    {"wifi.slash", "network-wireless-offline", Drawn::none},
+    {"wifi.exclamationmark", nullptr, Drawn::wifiExclamationmark},
+    {"wifi.slash", nullptr, Drawn::wifiSlash},
     {"xmark", nullptr, Drawn::xmark},
     {"xmark.circle", nullptr, Drawn::xmarkCircle},
     {"xmark.circle.fill", nullptr, Drawn::xmarkCircleFill},
@@ -448,6 +453,36 @@ void drawSymbol(QPainter& p, Drawn drawn, const QColor& color, FontWeight weight
         stroke(polyline({{4.8, 8}, {11, 8}}));
         stroke(polyline({{8.5, 5.5}, {11, 8}, {8.5, 10.5}}));
         return;
+    case Drawn::arrowUpCircle:
+        stroke(circlePath(6.5));
+        stroke(polyline({{8, 11.2}, {8, 5}}));
+        stroke(polyline({{5.5, 7.5}, {8, 5}, {10.5, 7.5}}));
+        return;
+    case Drawn::wifiSlash:
+    case Drawn::wifiExclamationmark: {
+        // Three arcs over a dot, opening upwards from a point near the foot.
+        const bool slash = drawn == Drawn::wifiSlash;
+        const QPointF centre(slash ? 8 : 6.5, 13);
+        for (const double r : {slash ? 3.5 : 3.0, slash ? 7.0 : 6.0, slash ? 10.5 : 9.0}) {
+            QPainterPath arc;
+            const QRectF box(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+            arc.arcMoveTo(box, 45);
+            arc.arcTo(box, 45, 90);
+            stroke(arc);
+        }
+        QPainterPath dot;
+        dot.addEllipse(centre, w * 0.7, w * 0.7);
+        fill(dot);
+        if (slash) {
+            stroke(polyline({{2.5, 2.5}, {13.5, 13.5}}));
+        } else {
+            stroke(polyline({{14, 3}, {14, 9.5}}));
+            QPainterPath bangDot;
+            bangDot.addEllipse(QPointF(14, 12.6), w * 0.6, w * 0.6);
+            fill(bangDot);
+        }
+        return;
+    }
     case Drawn::arrowUturnBackward: {
         QPainterPath path;
         path.moveTo(3, 6);

@@ -1,5 +1,7 @@
 // The pending-writes service without a backend: which failures a write waits out, how long the
 // retry waits, and when nothing may be queued or sent.
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "repositories/repositories.h"
 #include "stores/outbox.h"
 #include "support/async_runner.h"
+#include "support/log_capture.h"
 #include "support/qt_printers.h"
 #include "sync/pending_writes_rig.h"
 
@@ -123,6 +126,116 @@ TEST_F(PendingWritesTest, UnbindingKeepsTheQueueAndStopsTheTimer) {
     EXPECT_EQ(service.count(), 1);
     test::finish(service.settle(id(9), clock.now()));
     EXPECT_EQ(service.count(), 1);
+}
+
+// A client signed in as `user`: the replay only runs for the bound user.
+void signIn(SupabaseClient& client, const QUuid& user) {
+    auto token = std::make_shared<FixedAccessToken>();
+    const QByteArray payload = QJsonDocument(QJsonObject{{u"sub"_s, user.toString(QUuid::WithoutBraces)}}).toJson(QJsonDocument::Compact);
+    token->token = u"h."_s + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) + u".s"_s;
+    client.setAccessTokenProvider(token);
+}
+
+QByteArray deletedRow(const QUuid& block) { return u"[{\"id\":\"%1\"}]"_s.arg(block.toString(QUuid::WithoutBraces)).toUtf8(); }
+
+struct ReplayTest : PendingWritesTest {
+    const QUuid user = id(77);
+    ReplayTest() {
+        signIn(client, user);
+        app.path.setBackendHost(u"127.0.0.1"_s);  // up until the test takes it down
+    }
+    void dropConnection() { transport->enqueueFailure(TransportError(TransportError::Kind::other, u"offline"_s)); }
+    void refuse() { transport->enqueue(403, R"({"code":"42501","message":"row-level security"})"); }
+    qsizetype sent() const { return transport->requests().size(); }
+};
+
+TEST_F(ReplayTest, AStalledPassWaitsLongerEachTimeUntilTheNetworkImproves) {
+    outbox.setScope(user);
+    for (int n = 1; n <= 3; ++n) outbox.enqueue(Mutation::deleteBlock(id(n)));
+    transport->enqueue(200, deletedRow(id(1)));
+    dropConnection();
+    test::finish(service.bind(user));
+    EXPECT_EQ(sent(), 2);
+    EXPECT_EQ(service.count(), 2) << "the first went, the second stalled, the third waits behind it";
+    EXPECT_EQ(outbox.writes().first().mutation, Mutation::deleteBlock(id(2)));
+    EXPECT_EQ(outbox.writes().first().attempts, 0) << "a stall is not a refusal";
+    EXPECT_EQ(service.consecutiveStalls(), 1);
+
+    for (const int seconds : {10, 20, 40, 80, 120, 120}) {
+        SCOPED_TRACE(seconds);
+        const qsizetype before = sent();
+        dropConnection();
+        clock.advance(std::chrono::seconds(seconds - 1));
+        test::drain();
+        EXPECT_EQ(sent(), before) << "too early";
+        clock.advance(1s);
+        test::drain();
+        EXPECT_EQ(sent(), before + 1);
+        EXPECT_TRUE(service.hasRetry());
+    }
+    EXPECT_EQ(service.consecutiveStalls(), 7);
+
+    // Offline: the timer's pass stops at once and arms nothing more.
+    app.monitor.applyPath(false);
+    clock.advance(120s);
+    test::drain();
+    EXPECT_FALSE(service.hasRetry());
+    EXPECT_EQ(service.consecutiveStalls(), 7);
+
+    // Back online: the stall count starts over, so the next stall waits ten seconds.
+    dropConnection();
+    app.monitor.applyPath(true);
+    test::drain();
+    EXPECT_EQ(service.consecutiveStalls(), 1);
+    const qsizetype before = sent();
+    transport->enqueue(200, deletedRow(id(2)));
+    transport->enqueue(200, deletedRow(id(3)));
+    clock.advance(10s);
+    test::drain();
+    EXPECT_EQ(sent(), before + 2);
+    EXPECT_EQ(service.count(), 0);
+    EXPECT_EQ(service.consecutiveStalls(), 0);
+    EXPECT_FALSE(service.hasRetry());
+}
+
+TEST_F(ReplayTest, TheThirdRefusalDropsAWriteEvenAcrossARestartAndLaterWritesStillGo) {
+    QTemporaryDir folder;
+    const Mutation refused = Mutation::deleteBlock(id(1));
+    {
+        test::PendingWritesRig first{client, folder.path(), u"127.0.0.1"_s};
+        first.outbox.setScope(user);
+        first.outbox.enqueue(refused);
+        first.outbox.enqueue(Mutation::deleteBlock(id(2)));
+        refuse();
+        dropConnection();
+        test::finish(first.service.bind(user));
+        EXPECT_EQ(first.service.count(), 2);
+        test::finish(first.service.bind(std::nullopt));
+    }
+    // The app starts again: the refusal was kept with the queue.
+    test::PendingWritesRig again{client, folder.path(), u"127.0.0.1"_s};
+    again.outbox.setScope(user);
+    ASSERT_EQ(again.outbox.writes().size(), 2);
+    EXPECT_EQ(again.outbox.writes().first().attempts, 1);
+
+    refuse();
+    transport->enqueue(200, deletedRow(id(2)));
+    test::finish(again.service.bind(user));
+    EXPECT_EQ(again.service.count(), 1);
+    EXPECT_EQ(again.outbox.writes().first().attempts, 2);
+
+    again.outbox.enqueue(Mutation::deleteBlock(id(3)));
+    refuse();
+    transport->enqueue(200, deletedRow(id(3)));
+    test::LogCapture log(u"com.velmora.mac.outbox"_s);
+    const Repositories repositories = Repositories::current();
+    const qsizetype before = sent();
+    test::finish(again.service.replay(repositories.task, repositories.calendar));
+    EXPECT_EQ(sent(), before + 2) << "the write after the dropped one still went";
+    EXPECT_EQ(again.service.count(), 0);
+    EXPECT_TRUE(again.outbox.writes().isEmpty());
+    EXPECT_EQ(log.lines(), QStringList{u"dropping a queued change after 3 refusals"_s});
+    EXPECT_EQ(again.service.consecutiveStalls(), 0);
 }
 
 }  // namespace

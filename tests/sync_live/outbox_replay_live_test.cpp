@@ -76,26 +76,8 @@ TEST(OutboxChild, Run) {
     ::kill(::getpid(), SIGKILL);
 }
 
-struct ReplayLive : ::testing::Test {
-    test::Person owner;
-    QString workspace;
-    QUuid project;
+struct ReplayLive : test::OwnerFixture {
     QTemporaryDir dir;
-    std::shared_ptr<test::WriteListingTransport> transport = std::make_shared<test::WriteListingTransport>();
-    std::unique_ptr<SupabaseClient> client;
-    Repositories repos;
-
-    void SetUp() override {
-        VELMORA_REQUIRE_LOCAL_BACKEND();
-        owner = test::Person::signUp();
-        workspace = test::createBackendWorkspace(owner.user);
-        project = test::createProject(owner, workspace);
-        const auto backend = test::localBackend();
-        client = test::clientAs(backend->url, backend->anonKey, owner.user.accessToken, transport);
-        repos = Repositories::on(*client);
-        Repositories::setCurrent(repos);
-    }
-    void TearDown() override { Repositories::resetCurrent(); }
 
     QString folder() const { return dir.filePath(u"Outbox"_s); }
     QString queueFile() const { return QDir(folder()).filePath(uuidUpper(owner.id()) + u".json"_s); }
