@@ -5,6 +5,8 @@
 #include "app/neighbours/capture_services.h"
 #include "app/neighbours/shell_services.h"
 #include "app/session_store.h"
+#include "backend/supabase_client_provider.h"
+#include "repositories/ai_run_repository.h"
 #include "shell/main_window_view.h"
 #include "sync/notification_store.h"
 
@@ -63,6 +65,8 @@ QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& part
             .defaults = parts.defaults,
             .inspector = parts.inspector,
             .session = *session,
+            .aiFaceRuns = [runs = std::make_shared<AiFaceRunsRepository>(SupabaseClientProvider::shared())](
+                              QUuid workspaceId) { return runs->faceRuns(workspaceId); },
         },
         parent);
     session->setParent(view);

@@ -25,7 +25,8 @@
 #include "repositories/repositories.h"
 #include "shell/app_section.h"
 #include "shell/neighbours/search_services.h"
-#include "shell/neighbours/task_services.h"
+#include "shell/ai_faces_refresh.h"
+#include "shell/task_inspector.h"
 #include "shell/neighbours/team_chat_services.h"
 #include "shell/neighbours/window_services.h"
 #include "sync/realtime_service.h"
@@ -53,7 +54,9 @@ struct MainWindowContext {
     UserDefaults& defaults;
     TaskInspector& inspector;
     MainWindowSession& session;
-    const Clock* clock = nullptr;  // the system clock when none
+    Clock* clock = nullptr;  // the system clock when none
+    // Where the AI faces come from; without it the window keeps no faces fresh.
+    AiFacesRefresh::FetchRuns aiFaceRuns;
     QTimeZone zone = QTimeZone::systemTimeZone();
 };
 
@@ -199,6 +202,7 @@ private:
     bool onScreen_ = false;
     bool detailOnScreen_ = false;
     QList<QMetaObject::Connection> screenConnections_;
+    AiFacesRefresh* aiFaces_ = nullptr;
     KeyedTask workspaceLoad_;
     KeyedTask realtimeStart_;
     KeyedTask projectsTask_;

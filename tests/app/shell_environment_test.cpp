@@ -270,7 +270,7 @@ TEST(WindowSessionWiringTest, SearchItemsOpenOnlyWhenTheirIdentifierIsALink) {
     s.wiring.continueSearchItem({{key, QStringLiteral("velmora://task/00000000-0000-4000-8000-000000000005")}});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().value<QUuid>(), uuid(5));
-    EXPECT_EQ(s.inspector.taskId(), uuid(5));
+    EXPECT_EQ(s.f.fetchedTasks(), QList<QUuid>{uuid(5)});
 }
 
 TEST(MenuCommandsTest, GoMenuShortcuts) {

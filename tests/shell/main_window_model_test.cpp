@@ -150,26 +150,25 @@ TEST_F(MainWindowModelTest, APendingTaskOpensOnceWhicheverComesFirst) {
     EXPECT_EQ(pendingTaskToOpen(), uuidN(5));
     model = std::make_unique<MainWindowModel>(f.context());
     model->appeared();
-    EXPECT_EQ(f.inspector.presents(), 1);
-    EXPECT_EQ(f.inspector.taskId(), uuidN(5));
+    EXPECT_EQ(f.shell.fetchedTasks(), QList<QUuid>{uuidN(5)});
     EXPECT_EQ(pendingTaskToOpen(), std::nullopt);
     model->disappeared();
     model->appeared();
-    EXPECT_EQ(f.inspector.presents(), 1);
+    EXPECT_EQ(f.shell.fetchedTasks().size(), 1);
 
     // With a window on screen the notification takes it and clears the pending value.
     openTaskInMainWindow(uuidN(6));
-    EXPECT_EQ(f.inspector.presents(), 2);
+    EXPECT_EQ(f.shell.fetchedTasks(), (QList<QUuid>{uuidN(5), uuidN(6)}));
     EXPECT_EQ(pendingTaskToOpen(), std::nullopt);
     post(notifications::velmoraOpenTask, u"6"_s);
-    EXPECT_EQ(f.inspector.presents(), 2);
+    EXPECT_EQ(f.shell.fetchedTasks().size(), 2);
 
     // A pending search pick opens after the task, and once.
     model->disappeared();
     pendingTaskToOpen() = uuidN(8);
     pendingSearchHandoff() = SearchHandoff{SearchResult{.kind = SearchResult::Kind::call, .id = uuidN(30)}, u"standup"_s};
     model->appeared();
-    EXPECT_EQ(f.inspector.taskId(), uuidN(8));
+    EXPECT_EQ(f.shell.fetchedTasks().last(), uuidN(8));
     EXPECT_EQ(model->section(), AppSection::meetings);
     EXPECT_EQ(model->openingRecordingId(), uuidN(30));
     EXPECT_EQ(model->searchQuery(), u"standup"_s);
@@ -182,7 +181,7 @@ TEST_F(MainWindowModelTest, SearchPicksSetThePanelByKind) {
     EXPECT_FALSE(model->isSearching());
     EXPECT_TRUE(model->searchPanelActive());
     EXPECT_FALSE(model->searchPanelFolded());
-    EXPECT_EQ(f.inspector.taskId(), uuidN(40));
+    EXPECT_EQ(f.shell.fetchedTasks().last(), uuidN(40));
 
     // A file keeps the panel; an address other than a web page or e-mail is not opened.
     QList<QUrl> opened;
@@ -297,6 +296,28 @@ TEST_F(MainWindowModelTest, ClosingTheInspectorEndsTheResultsBeside) {
     EXPECT_FALSE(model->searchPanelActive());
 }
 
+TEST_F(MainWindowModelTest, AWorkspaceLoadRebuildsItsModelsEvenWhenProjectsFail) {
+    f.shell.transport->setFallback(HttpResponse{500, {{"Content-Type", "application/json"}}, R"({"message":"down"})"});
+    f.setWorkspaces({test::workspaceN(1), test::workspaceN(2)});
+    model->openHandoff({SearchResult{.kind = SearchResult::Kind::call, .id = uuidN(30)}, u"standup"_s});
+    model->appeared();
+    test::drain();
+    EXPECT_TRUE(model->projects().isEmpty());
+    QPointer<TaskDetailViewModel> detail = model->detailVM();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->openedWorkspaceId, test::workspaceN(1).id);
+
+    f.environment->workspace().setCurrent(test::workspaceN(2));
+    test::drain();
+    ASSERT_TRUE(model->detailVM());
+    EXPECT_NE(model->detailVM(), detail.data());
+    EXPECT_EQ(model->detailVM()->openedWorkspaceId, test::workspaceN(2).id);
+    ASSERT_TRUE(model->searchVM());
+    EXPECT_EQ(model->searchVM()->workspaceId, test::workspaceN(2).id);
+    EXPECT_EQ(model->searchVM()->query(), u"standup"_s);
+    EXPECT_EQ(model->myRole(), std::nullopt);  // members could not be read
+}
+
 TEST_F(MainWindowModelTest, TheProjectListFollowsTheSectionAndItsSelection) {
     f.setWorkspaces({test::workspaceN(1)});
     model->appeared();
@@ -314,7 +335,7 @@ TEST_F(MainWindowModelTest, TheProjectListFollowsTheSectionAndItsSelection) {
     EXPECT_EQ(f.inspector.task()->id, one.id);
     EXPECT_EQ(f.inspector.backingVM(), first.data());
     first->setSelection({one.id, uuidN(92)});
-    EXPECT_FALSE(f.inspector.isShowing());
+    EXPECT_FALSE(f.inspector.isOpen());
 
     model->setSection(AppSection::project(uuidN(93)));
     test::drain();

@@ -104,7 +104,7 @@ void DeepLinkRouter::open(const QUrl& url, AppEnvironment&, CaptureCoordinator&,
     if (url.host() == u"task"_s) {
         const QUuid id(rest);
         if (!id.isNull()) {
-            inspector.present(id);
+            inspector.openTask(id, TaskDetailPresentation::dialog());
             NotificationCenter::defaultCenter().post(notifications::velmoraOpenTask, QVariant::fromValue(id));
             return;
         }
