@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "foundation/clock.h"
+#include "repositories/repository_support.h"
 #include "stores/ai_face_store.h"
 #include "foundation/notification_center.h"
 #include "foundation/user_defaults.h"
@@ -524,13 +525,11 @@ void MainWindowModel::openHandoff(const SearchHandoff& handoff) {
     case SearchResult::Kind::task:
         searchPanelFolded_ = false;
         searchPanelActive_ = true;
-        c_.inspector.openTask(result.id, TaskDetailPresentation::dialog());
+        runInBackground(openInResultWorkspace(result));
         break;
     case SearchResult::Kind::call:
         searchPanelActive_ = false;
-        openingRecordingId_ = result.id;
-        openingRecordingAt_.reset();
-        setSection(AppSection::meetings);
+        runInBackground(openInResultWorkspace(result));
         break;
     case SearchResult::Kind::file:
         if (result.file) {
@@ -538,18 +537,42 @@ void MainWindowModel::openHandoff(const SearchHandoff& handoff) {
             openOutsideLink(url);
         }
         break;
-    case SearchResult::Kind::project: {
+    case SearchResult::Kind::project:
         searchPanelActive_ = false;
-        if (result.workspaceId && currentWorkspaceId() != result.workspaceId) {
-            for (const Workspace& workspace : c_.workspace.workspaces()) {
-                if (workspace.id == *result.workspaceId) c_.workspace.setCurrent(workspace);
-            }
-        }
-        setSection(AppSection::project(result.id));
+        runInBackground(openInResultWorkspace(result));
         break;
     }
-    }
     emit overlaysChanged();
+}
+
+QCoro::Task<void> MainWindowModel::switchToResultWorkspace(std::optional<QUuid> workspaceId) {
+    if (!workspaceId || currentWorkspaceId() == workspaceId) co_return;
+    for (const Workspace& workspace : c_.workspace.workspaces()) {
+        if (workspace.id != *workspaceId) continue;
+        c_.workspace.setCurrent(workspace);
+        co_await loadWorkspace();
+        co_return;
+    }
+    // Not one of the user's workspaces: the result opens where the window is.
+}
+
+// The result opens only once its workspace is the window's and that workspace has loaded.
+QCoro::Task<void> MainWindowModel::openInResultWorkspace(SearchResult result) {
+    QPointer<MainWindowModel> self(this);
+    co_await switchToResultWorkspace(result.workspaceId);
+    if (!self) co_return;
+    switch (result.kind) {
+    case SearchResult::Kind::project: self->setSection(AppSection::project(result.id)); break;
+    case SearchResult::Kind::task: self->c_.inspector.openTask(result.id, TaskDetailPresentation::dialog()); break;
+    case SearchResult::Kind::call:
+        self->openingRecordingId_ = result.id;
+        self->openingRecordingAt_.reset();
+        self->setSection(AppSection::meetings);
+        break;
+    case SearchResult::Kind::person:
+    case SearchResult::Kind::file: break;
+    }
+    emit self->overlaysChanged();
 }
 
 // ---- tours, welcome, message-someone, catch-up

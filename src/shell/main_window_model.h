@@ -111,6 +111,8 @@ public:
     bool showsTaskSheet() const;
     void dismissTaskSheet();
     void openHandoff(const SearchHandoff& handoff);
+    // Makes the result's workspace current (when it is one of the user's) and waits for its load.
+    QCoro::Task<void> switchToResultWorkspace(std::optional<QUuid> workspaceId);
 
     // Tours, the welcome sheet, the message-someone card.
     bool isTouring() const { return isTouring_; }
@@ -203,6 +205,7 @@ private:
     bool detailOnScreen_ = false;
     QList<QMetaObject::Connection> screenConnections_;
     AiFacesRefresh* aiFaces_ = nullptr;
+    QCoro::Task<void> openInResultWorkspace(SearchResult result);
     KeyedTask workspaceLoad_;
     KeyedTask realtimeStart_;
     KeyedTask projectsTask_;

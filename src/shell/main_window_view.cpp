@@ -14,6 +14,7 @@
 #include "shell/global_toolbar.h"
 #include "shell/main_window_session.h"
 #include "shell/reminder_permission_card.h"
+#include "shell/search_panel_host.h"
 #include "shell/task_inspector_dialog.h"
 #include "sync/reload_on_remote_change.h"
 #include "sync/reminder_permission.h"
@@ -95,6 +96,7 @@ MainWindowView::MainWindowView(MainWindowContext context, QWidget* parent)
     MainWindowModel& m = *model_;
     connect(&m, &MainWindowModel::sectionChanged, this, &MainWindowView::followSection);
     connect(&m, &MainWindowModel::workspaceStateChanged, this, &MainWindowView::followSection);
+    connect(&m, &MainWindowModel::workspaceStateChanged, this, &MainWindowView::followOverlays);
     connect(&m, &MainWindowModel::tasksVMChanged, this, &MainWindowView::followSection);
     connect(&m.context().workspace, &WorkspaceStore::currentChanged, this, &MainWindowView::followSection);
     connect(&m.context().session, &MainWindowSession::userChanged, this, &MainWindowView::followSection);
@@ -217,7 +219,13 @@ void MainWindowView::buildOverlays() {
     taskSheet_->setContent(dialog);
     connect(taskSheet_, &ModalOverlay::dismissRequested, model_.get(), &MainWindowModel::dismissTaskSheet);
     searchOverlay_ = new ModalOverlay(this, OverlayStyle::modal);
-    searchOverlay_->setContent(searchCard(*model_));
+    // Until the workspace's search model exists the overlay holds the waiting card.
+    auto* searchContent = new QWidget;
+    searchStack_ = new QStackedLayout(searchContent);
+    searchStack_->setContentsMargins(0, 0, 0, 0);
+    searchStack_->addWidget(new SearchWaitingCard);
+    searchStack_->addWidget(searchCard(*model_));
+    searchOverlay_->setContent(searchContent);
     connect(searchOverlay_, &ModalOverlay::dismissRequested, this, [this] { model_->setSearching(false); });
     reminderCard_ = new ReminderPermissionCard(ReminderPermission::shared(), this);
     connect(&ReminderPermission::shared(), &ReminderPermission::isAskingChanged, this, &MainWindowView::placeReminderCard);
@@ -260,9 +268,12 @@ void MainWindowView::followShell() {
     if (screen_) screen_->setVisible(!team);
 }
 
+QWidget* MainWindowView::searchCardShown() const { return searchStack_->currentWidget(); }
+
 void MainWindowView::followOverlays() {
     MainWindowModel& m = *model_;
     taskSheet_->setPresented(m.showsTaskSheet());
+    searchStack_->setCurrentIndex(m.searchVM() ? 1 : 0);
     searchOverlay_->setPresented(m.isSearching());
     setEscapeBelongsAbove(body_, m.isSearching());
     searchOverlay_->raise();

@@ -11,6 +11,7 @@
 #include "shell/global_toolbar.h"
 #include "shell/main_window_view.h"
 #include "shell/section_router.h"
+#include "shell/search_panel_host.h"
 #include "shell/task_inspector_dialog.h"
 #include "ui/shell_button.h"
 #include "support/async_runner.h"
@@ -154,6 +155,16 @@ TEST_F(MainWindowViewTest, TheTaskDialogShowsItsHeaderAndClosesWithTheSelection)
     dialog->closeButton()->click();
     EXPECT_FALSE(f.inspector.isOpen());
     EXPECT_TRUE(list->selection().isEmpty());
+}
+
+TEST_F(MainWindowViewTest, SearchWaitsForTheWorkspaceWithItsCard) {
+    view->model().setSearching(true);
+    ASSERT_TRUE(qobject_cast<SearchWaitingCard*>(view->searchCardShown()));
+    EXPECT_TRUE(texts(*view->searchCardShown()).contains(u"One moment, opening your workspace."_s));
+    f.setWorkspaces({test::workspaceN(1)});
+    test::drain();
+    ASSERT_TRUE(view->model().searchVM());
+    EXPECT_FALSE(qobject_cast<SearchWaitingCard*>(view->searchCardShown()));
 }
 
 TEST_F(MainWindowViewTest, TheToolbarCallsBackIntoTheWindow) {
