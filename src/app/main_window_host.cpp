@@ -24,6 +24,13 @@ AppWindowSession::AppWindowSession(AppEnvironment& environment, CaptureCoordinat
 
 std::optional<QUuid> AppWindowSession::signedInUserId() const { return environment_.session().phase().signedInUserId(); }
 
+std::optional<Viewer> AppWindowSession::currentViewer() const {
+    const std::optional<QUuid> id = signedInUserId();
+    if (!id) return std::nullopt;
+    const auto& profile = environment_.session().profile();
+    return Viewer{*id, profile ? profile->fullName : std::nullopt, profile ? profile->avatarUrl : std::nullopt};
+}
+
 std::optional<bool> AppWindowSession::welcomeSeen() const {
     const auto& profile = environment_.session().profile();
     return profile ? std::optional<bool>(profile->onboardingWelcomeSeen) : std::nullopt;
@@ -53,6 +60,7 @@ QCoro::Task<void> AppWindowSession::reportClientVersion() {
 
 QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& parts, QWidget* parent) {
     auto* session = new AppWindowSession(environment, parts.capture, parts.updates);
+    auto* presence = new PresenceTracker(SupabaseClientProvider::shared());
     auto* view = new MainWindowView(
         MainWindowContext{
             .workspace = environment.workspace(),
@@ -65,11 +73,13 @@ QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& part
             .defaults = parts.defaults,
             .inspector = parts.inspector,
             .session = *session,
+            .presence = presence,
             .aiFaceRuns = [runs = std::make_shared<AiFaceRunsRepository>(SupabaseClientProvider::shared())](
                               QUuid workspaceId) { return runs->faceRuns(workspaceId); },
         },
         parent);
     session->setParent(view);
+    presence->setParent(view);
     return view;
 }
 

@@ -34,6 +34,10 @@ MainWindowModel::MainWindowModel(MainWindowContext context, QObject* parent)
     observeNotifications();
     connect(&c_.inspector, &TaskInspector::changed, this, &MainWindowModel::inspectorChanged);
     inspectorShowing_ = c_.inspector.isOpen();
+    if (c_.presence) {
+        MainWindowSession* session = &c_.session;
+        taskPresence_ = new TaskPresence(*c_.presence, c_.inspector, [session] { return session->currentViewer(); }, this);
+    }
     connect(teamChat_.get(), &TeamChatStore::isOpenChanged, this, [this] {
         // A closed team chat puts the dock away; the shell follows whether it shows.
         if (!teamChat_->isOpen()) TeamChatDock::shared().hide();

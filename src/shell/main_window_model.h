@@ -27,6 +27,7 @@
 #include "shell/neighbours/search_services.h"
 #include "shell/ai_faces_refresh.h"
 #include "shell/task_inspector.h"
+#include "shell/task_presence.h"
 #include "shell/neighbours/team_chat_services.h"
 #include "shell/neighbours/window_services.h"
 #include "sync/realtime_service.h"
@@ -55,6 +56,8 @@ struct MainWindowContext {
     TaskInspector& inspector;
     MainWindowSession& session;
     Clock* clock = nullptr;  // the system clock when none
+    // The window's presence on the open task; none announces nothing.
+    PresenceTracker* presence = nullptr;
     // Where the AI faces come from; without it the window keeps no faces fresh.
     AiFacesRefresh::FetchRuns aiFaceRuns;
     QTimeZone zone = QTimeZone::systemTimeZone();
@@ -205,6 +208,7 @@ private:
     bool detailOnScreen_ = false;
     QList<QMetaObject::Connection> screenConnections_;
     AiFacesRefresh* aiFaces_ = nullptr;
+    TaskPresence* taskPresence_ = nullptr;
     QCoro::Task<void> openInResultWorkspace(SearchResult result);
     KeyedTask workspaceLoad_;
     KeyedTask realtimeStart_;
