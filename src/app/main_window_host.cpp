@@ -60,7 +60,6 @@ QCoro::Task<void> AppWindowSession::reportClientVersion() {
 
 QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& parts, QWidget* parent) {
     auto* session = new AppWindowSession(environment, parts.capture, parts.updates);
-    auto* presence = new PresenceTracker(SupabaseClientProvider::shared());
     auto* view = new MainWindowView(
         MainWindowContext{
             .workspace = environment.workspace(),
@@ -73,13 +72,11 @@ QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& part
             .defaults = parts.defaults,
             .inspector = parts.inspector,
             .session = *session,
-            .presence = presence,
             .aiFaceRuns = [runs = std::make_shared<AiFaceRunsRepository>(SupabaseClientProvider::shared())](
                               QUuid workspaceId) { return runs->faceRuns(workspaceId); },
         },
         parent);
     session->setParent(view);
-    presence->setParent(view);
     return view;
 }
 

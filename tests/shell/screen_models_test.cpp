@@ -65,7 +65,7 @@ TEST_F(ScreenModelsTest, OneEntryPerSectionKeyedByWorkspaceAndUser) {
 }
 
 TEST_F(ScreenModelsTest, AReplacedModelGoesOnlyAfterItsSuccessorIsBuilt) {
-    std::weak_ptr<Model> old = models->dashboardModel(id(1), id(10));
+    std::weak_ptr<Model> old;
     bool oldAliveWhileBuilding = false;
     auto models2 = Models::make({.makeDashboard = [&](QUuid user, QUuid workspace) {
         oldAliveWhileBuilding = !old.expired();

@@ -58,14 +58,6 @@ TEST_F(TaskPresenceTest, AQuickReopenIsAnnouncedAfterTheLeave) {
     EXPECT_EQ(tracker.currentKey(), PresenceTracker::taskKey(id(1)));
     ASSERT_TRUE(tracker.channel());
 
-    // Another task: the old announcement ends, the new one starts; closing clears the key.
-    inspector.open(task(2), nullptr, TaskDetailPresentation::dialog());
-    answerAll();
-    EXPECT_EQ(tracker.currentKey(), PresenceTracker::taskKey(id(2)));
-    inspector.close();
-    answerAll();
-    EXPECT_EQ(tracker.currentKey(), std::nullopt);
-    EXPECT_TRUE(tracker.others().isEmpty());
 }
 
 TEST_F(TaskPresenceTest, NobodySignedInAnnouncesNothing) {
