@@ -76,7 +76,7 @@ void open(const DeepLink& link, const Targets& targets) {
     case DeepLink::Kind::task:
         showWindow();
         // A task that cannot be fetched opens nothing, quietly.
-        if (targets.inspector) targets.inspector->present(*link.id, TaskDetailPresentation::dialog());
+        if (targets.inspector) targets.inspector->openTask(*link.id, TaskDetailPresentation::dialog());
         return;
     case DeepLink::Kind::section:
         showWindow();

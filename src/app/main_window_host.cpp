@@ -5,6 +5,8 @@
 #include "app/neighbours/capture_services.h"
 #include "app/neighbours/shell_services.h"
 #include "app/session_store.h"
+#include "backend/supabase_client_provider.h"
+#include "repositories/ai_run_repository.h"
 #include "shell/main_window_view.h"
 #include "sync/network_monitor.h"
 #include "sync/notification_store.h"
@@ -22,6 +24,13 @@ AppWindowSession::AppWindowSession(AppEnvironment& environment, CaptureCoordinat
 }
 
 std::optional<QUuid> AppWindowSession::signedInUserId() const { return environment_.session().phase().signedInUserId(); }
+
+std::optional<Viewer> AppWindowSession::currentViewer() const {
+    const std::optional<QUuid> id = signedInUserId();
+    if (!id) return std::nullopt;
+    const auto& profile = environment_.session().profile();
+    return Viewer{*id, profile ? profile->fullName : std::nullopt, profile ? profile->avatarUrl : std::nullopt};
+}
 
 std::optional<bool> AppWindowSession::welcomeSeen() const {
     const auto& profile = environment_.session().profile();
@@ -66,6 +75,8 @@ QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& part
             .session = *session,
             .pendingWrites = &environment.pendingWrites(),
             .network = &NetworkMonitor::shared(),
+            .aiFaceRuns = [runs = std::make_shared<AiFaceRunsRepository>(SupabaseClientProvider::shared())](
+                              QUuid workspaceId) { return runs->faceRuns(workspaceId); },
         },
         parent);
     session->setParent(view);

@@ -21,6 +21,7 @@ public:
                      QObject* parent = nullptr);
 
     std::optional<QUuid> signedInUserId() const override;
+    std::optional<Viewer> currentViewer() const override;
     std::optional<bool> welcomeSeen() const override;
     void signOut() override;
     bool isFocusing() const override;

@@ -6,7 +6,7 @@
 #include "app/app_environment.h"
 #include "app/login_view.h"
 #include "app/main_window_host.h"
-#include "shell/neighbours/task_services.h"
+#include "shell/task_inspector.h"
 #include "app/session_store.h"
 #include "app/window_sizing.h"
 

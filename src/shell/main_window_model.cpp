@@ -4,6 +4,8 @@
 #include <QUrl>
 
 #include "foundation/clock.h"
+#include "repositories/repository_support.h"
+#include "stores/ai_face_store.h"
 #include "foundation/notification_center.h"
 #include "foundation/user_defaults.h"
 #include "models/day_key.h"
@@ -31,7 +33,11 @@ MainWindowModel::MainWindowModel(MainWindowContext context, QObject* parent)
       teamFan_(std::make_unique<TeamChatFanPresenter>()) {
     observeNotifications();
     connect(&c_.inspector, &TaskInspector::changed, this, &MainWindowModel::inspectorChanged);
-    inspectorShowing_ = c_.inspector.isShowing();
+    inspectorShowing_ = c_.inspector.isOpen();
+    if (c_.presence) {
+        MainWindowSession* session = &c_.session;
+        taskPresence_ = new TaskPresence(*c_.presence, c_.inspector, [session] { return session->currentViewer(); }, this);
+    }
     connect(teamChat_.get(), &TeamChatStore::isOpenChanged, this, [this] {
         // A closed team chat puts the dock away; the shell follows whether it shows.
         if (!teamChat_->isOpen()) TeamChatDock::shared().hide();
@@ -240,15 +246,19 @@ QCoro::Task<void> MainWindowModel::loadTaskList(CancellationToken) {
     co_await model->load();
 }
 
+// Strictly one after another: both stores take the user (emptying them for another one), then
+// health and notifications load, then the permission is asked, also without a user.
 QCoro::Task<void> MainWindowModel::startUserStores(CancellationToken token) {
     const std::optional<QUuid> userId = signedInUserId();
     QPointer<NotificationStore> notifications(&c_.notifications);
     QPointer<ConnectionHealthStore> health(&c_.connectionHealth);
-    notifications->bind(userId);
-    health->bind(userId);
-    co_await health->load();
+    notifications->setUser(userId);
+    health->setUser(userId);
+    co_await health->refresh();
     if (!notifications || token.isCancelled()) co_return;
-    co_await notifications->load();
+    co_await notifications->refresh();
+    if (!notifications || token.isCancelled()) co_return;
+    co_await notifications->askSystemPermission();
 }
 
 QCoro::Task<void> MainWindowModel::teamChatBinding(CancellationToken token) {
@@ -281,11 +291,14 @@ QCoro::Task<void> MainWindowModel::teamChatBinding(CancellationToken token) {
 void MainWindowModel::routeRemoteChange(const RealtimeService::Change& change) {
     using Table = RealtimeService::Table;
     switch (change.table) {
-    case Table::tasks: c_.today.handleTaskChange(change); break;
+    case Table::tasks:
+        if (tasksVM_) tasksVM_->applyRemoteChange(change);
+        c_.today.handleTaskChange(change);
+        break;
     case Table::calendarBlocks: c_.today.setLastRefresh(std::nullopt); break;
     case Table::calendarEvents: c_.upcomingCalls.setLastRefresh(std::nullopt); break;
     case Table::notifications: c_.notifications.apply(change); break;
-    case Table::connectionHealth: c_.connectionHealth.load(); break;
+    case Table::connectionHealth: c_.connectionHealth.refresh(); break;
     case Table::projects:
     case Table::aiRuns:
     case Table::taskDependencies: break;  // screens follow these through their own reloads
@@ -295,11 +308,11 @@ void MainWindowModel::routeRemoteChange(const RealtimeService::Change& change) {
 void MainWindowModel::resynced() {
     c_.today.setLastRefresh(std::nullopt);
     c_.upcomingCalls.setLastRefresh(std::nullopt);
-    c_.notifications.load();
-    c_.connectionHealth.load();
+    c_.notifications.refresh();
+    c_.connectionHealth.refresh();
 }
 
-void MainWindowModel::refreshOnActivation() { c_.connectionHealth.load(); }
+void MainWindowModel::refreshOnActivation() { c_.connectionHealth.refresh(); }
 
 // ---- lifecycle
 
@@ -309,7 +322,7 @@ void MainWindowModel::appeared() {
     QPointer<MainWindowModel> self(this);
 
     // Pending hand-offs: the task first, then the search pick.
-    if (const std::optional<QUuid> task = takePendingTaskToOpen()) c_.inspector.present(*task);
+    if (const std::optional<QUuid> task = takePendingTaskToOpen()) c_.inspector.openTask(*task, TaskDetailPresentation::dialog());
     if (const std::optional<SearchHandoff> handoff = takePendingSearchHandoff()) openHandoff(*handoff);
     restoreSection();
 
@@ -355,6 +368,7 @@ void MainWindowModel::disappeared() {
                             &userStoresTask_}) {
         task->cancel();
     }
+    if (aiFaces_) aiFaces_->stop();
 }
 
 void MainWindowModel::detailAppeared() {
@@ -378,6 +392,13 @@ void MainWindowModel::detailDisappeared() {
 
 void MainWindowModel::restartWorkspaceWork() {
     if (!onScreen_) return;
+    if (c_.aiFaceRuns) {
+        if (!aiFaces_) {
+            aiFaces_ = new AiFacesRefresh(AiFaceStore::shared(), c_.realtime, c_.aiFaceRuns,
+                                          c_.clock ? *c_.clock : Clock::system(), this);
+        }
+        aiFaces_->setWorkspaceId(currentWorkspaceId());
+    }
     QPointer<MainWindowModel> self(this);
     const QVariant key = keyOf(currentWorkspaceId());
     projectsTask_.start(key, [self](CancellationToken token) -> QCoro::Task<void> {
@@ -455,7 +476,7 @@ void MainWindowModel::followTaskSelection() {
 }
 
 void MainWindowModel::inspectorChanged() {
-    const bool showing = c_.inspector.isShowing();
+    const bool showing = c_.inspector.isOpen();
     if (showing != inspectorShowing_) {
         inspectorShowing_ = showing;
         if (!showing) searchPanelActive_ = false;
@@ -465,6 +486,8 @@ void MainWindowModel::inspectorChanged() {
 
 void MainWindowModel::closeInspectorAndSelection() {
     c_.inspector.close();
+    // Emptying the selection must not close (and run the screens' onClose) a second time.
+    lastSelectedTask_.reset();
     if (tasksVM_) tasksVM_->setSelection({});
 }
 
@@ -477,15 +500,15 @@ void MainWindowModel::setSearching(bool searching) {
 }
 
 bool MainWindowModel::showsResultsBeside() const {
-    return searchPanelActive_ && c_.inspector.isShowing() &&
+    return searchPanelActive_ && c_.inspector.isOpen() &&
            c_.inspector.presentation().kind == TaskDetailPresentation::Kind::dialog && searchVM_;
 }
 
 bool MainWindowModel::showsTaskSheet() const {
-    return c_.inspector.isShowing() && c_.inspector.presentation().kind == TaskDetailPresentation::Kind::dialog;
+    return c_.inspector.isOpen() && c_.inspector.presentation().kind == TaskDetailPresentation::Kind::dialog;
 }
 
-void MainWindowModel::dismissTaskSheet() { c_.inspector.close(); }
+void MainWindowModel::dismissTaskSheet() { closeInspectorAndSelection(); }
 
 void MainWindowModel::openHandoff(const SearchHandoff& handoff) {
     QString text;
@@ -506,13 +529,11 @@ void MainWindowModel::openHandoff(const SearchHandoff& handoff) {
     case SearchResult::Kind::task:
         searchPanelFolded_ = false;
         searchPanelActive_ = true;
-        c_.inspector.present(result.id);
+        runInBackground(openInResultWorkspace(result));
         break;
     case SearchResult::Kind::call:
         searchPanelActive_ = false;
-        openingRecordingId_ = result.id;
-        openingRecordingAt_.reset();
-        setSection(AppSection::meetings);
+        runInBackground(openInResultWorkspace(result));
         break;
     case SearchResult::Kind::file:
         if (result.file) {
@@ -520,18 +541,42 @@ void MainWindowModel::openHandoff(const SearchHandoff& handoff) {
             openOutsideLink(url);
         }
         break;
-    case SearchResult::Kind::project: {
+    case SearchResult::Kind::project:
         searchPanelActive_ = false;
-        if (result.workspaceId && currentWorkspaceId() != result.workspaceId) {
-            for (const Workspace& workspace : c_.workspace.workspaces()) {
-                if (workspace.id == *result.workspaceId) c_.workspace.setCurrent(workspace);
-            }
-        }
-        setSection(AppSection::project(result.id));
+        runInBackground(openInResultWorkspace(result));
         break;
     }
-    }
     emit overlaysChanged();
+}
+
+QCoro::Task<void> MainWindowModel::switchToResultWorkspace(std::optional<QUuid> workspaceId) {
+    if (!workspaceId || currentWorkspaceId() == workspaceId) co_return;
+    for (const Workspace& workspace : c_.workspace.workspaces()) {
+        if (workspace.id != *workspaceId) continue;
+        c_.workspace.setCurrent(workspace);
+        co_await loadWorkspace();
+        co_return;
+    }
+    // Not one of the user's workspaces: the result opens where the window is.
+}
+
+// The result opens only once its workspace is the window's and that workspace has loaded.
+QCoro::Task<void> MainWindowModel::openInResultWorkspace(SearchResult result) {
+    QPointer<MainWindowModel> self(this);
+    co_await switchToResultWorkspace(result.workspaceId);
+    if (!self) co_return;
+    switch (result.kind) {
+    case SearchResult::Kind::project: self->setSection(AppSection::project(result.id)); break;
+    case SearchResult::Kind::task: self->c_.inspector.openTask(result.id, TaskDetailPresentation::dialog()); break;
+    case SearchResult::Kind::call:
+        self->openingRecordingId_ = result.id;
+        self->openingRecordingAt_.reset();
+        self->setSection(AppSection::meetings);
+        break;
+    case SearchResult::Kind::person:
+    case SearchResult::Kind::file: break;
+    }
+    emit self->overlaysChanged();
 }
 
 // ---- tours, welcome, message-someone, catch-up
@@ -586,7 +631,7 @@ void MainWindowModel::observeNotifications() {
     center.observe(notifications::velmoraOpenTask, this, [this](const Notification& n) {
         if (n.object.metaType() != QMetaType::fromType<QUuid>()) return;
         pendingTaskToOpen().reset();
-        c_.inspector.present(n.object.value<QUuid>());
+        c_.inspector.openTask(n.object.value<QUuid>(), TaskDetailPresentation::dialog());
     });
     center.observe(notifications::velmoraToggleSearch, this, [this](const Notification&) { toggleSearch(); });
     center.observe(notifications::velmoraOpenSearchHit, this, [this](const Notification& n) {

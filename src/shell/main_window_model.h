@@ -25,7 +25,9 @@
 #include "repositories/repositories.h"
 #include "shell/app_section.h"
 #include "shell/neighbours/search_services.h"
-#include "shell/neighbours/task_services.h"
+#include "shell/ai_faces_refresh.h"
+#include "shell/task_inspector.h"
+#include "shell/task_presence.h"
 #include "shell/neighbours/team_chat_services.h"
 #include "shell/neighbours/window_services.h"
 #include "sync/realtime_service.h"
@@ -55,7 +57,11 @@ struct MainWindowContext {
     UserDefaults& defaults;
     TaskInspector& inspector;
     MainWindowSession& session;
-    const Clock* clock = nullptr;  // the system clock when none
+    Clock* clock = nullptr;  // the system clock when none
+    // The window's presence on the open task; none announces nothing.
+    PresenceTracker* presence = nullptr;
+    // Where the AI faces come from; without it the window keeps no faces fresh.
+    AiFacesRefresh::FetchRuns aiFaceRuns;
     QTimeZone zone = QTimeZone::systemTimeZone();
     // The offline queue and the network it waits for; no offline strip without them.
     PendingWritesService* pendingWrites = nullptr;
@@ -113,6 +119,8 @@ public:
     bool showsTaskSheet() const;
     void dismissTaskSheet();
     void openHandoff(const SearchHandoff& handoff);
+    // Makes the result's workspace current (when it is one of the user's) and waits for its load.
+    QCoro::Task<void> switchToResultWorkspace(std::optional<QUuid> workspaceId);
 
     // Tours, the welcome sheet, the message-someone card.
     bool isTouring() const { return isTouring_; }
@@ -204,6 +212,9 @@ private:
     bool onScreen_ = false;
     bool detailOnScreen_ = false;
     QList<QMetaObject::Connection> screenConnections_;
+    AiFacesRefresh* aiFaces_ = nullptr;
+    TaskPresence* taskPresence_ = nullptr;
+    QCoro::Task<void> openInResultWorkspace(SearchResult result);
     KeyedTask workspaceLoad_;
     KeyedTask realtimeStart_;
     KeyedTask projectsTask_;

@@ -2,6 +2,7 @@
 // What the main window needs of the app around it that lives above this library: the signed-in
 // session, the focus timer, the capture box and the version report. The app implements it
 // over its session store, focus session and capture coordinator.
+#include "sync/presence_tracker.h"
 #include <QObject>
 #include <QUuid>
 
@@ -18,6 +19,11 @@ public:
 
     // The signed-in user; none while loading or signed out.
     virtual std::optional<QUuid> signedInUserId() const = 0;
+    // Who the user is announced as on a task's presence; none while signed out.
+    virtual std::optional<Viewer> currentViewer() const {
+        if (const std::optional<QUuid> id = signedInUserId()) return Viewer{*id, std::nullopt, std::nullopt};
+        return std::nullopt;
+    }
     // Whether the loaded profile says the welcome was seen; none until the profile is loaded.
     virtual std::optional<bool> welcomeSeen() const = 0;
     virtual void signOut() = 0;

@@ -15,6 +15,8 @@
 #include "shell/global_toolbar.h"
 #include "shell/main_window_session.h"
 #include "shell/reminder_permission_card.h"
+#include "shell/search_panel_host.h"
+#include "shell/task_inspector_dialog.h"
 #include "sync/reload_on_remote_change.h"
 #include "sync/reminder_permission.h"
 #include "sync/workspace_store.h"
@@ -43,36 +45,6 @@ protected:
         p.fillRect(rect(), ShellPalette::paper.resolve());
         DottedPaper::paint(p, size(), 22, ShellPalette::hairline.resolve());
     }
-};
-
-// The task sheet until the task detail lands: the task's title on the canvas colour, at most
-// 980 by 760.
-class TaskSheetCard : public Themed<QWidget> {
-public:
-    explicit TaskSheetCard(TaskInspector& inspector) : inspector_(inspector) {
-        setObjectName(u"TaskSheet"_s);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(28, 24, 28, 24);
-        title_ = new KitLabel(QString(), ShellFont::title2, ShellPalette::ink, this);
-        title_->setWordWrap(true);
-        layout->addWidget(title_);
-        layout->addStretch();
-        setMaximumSize(980, 760);
-        connect(&inspector_, &TaskInspector::changed, this, &TaskSheetCard::follow);
-        follow();
-    }
-    QSize sizeHint() const override { return QSize(720, 480); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ShellPalette::paper.resolve());
-    }
-
-private:
-    void follow() { title_->setText(inspector_.task() ? inspector_.task()->title : QString()); }
-    TaskInspector& inspector_;
-    KitLabel* title_;
 };
 
 // What the search overlay holds until global search lands: the query and a way out.
@@ -127,6 +99,7 @@ MainWindowView::MainWindowView(MainWindowContext context, QWidget* parent)
     MainWindowModel& m = *model_;
     connect(&m, &MainWindowModel::sectionChanged, this, &MainWindowView::followSection);
     connect(&m, &MainWindowModel::workspaceStateChanged, this, &MainWindowView::followSection);
+    connect(&m, &MainWindowModel::workspaceStateChanged, this, &MainWindowView::followOverlays);
     connect(&m, &MainWindowModel::tasksVMChanged, this, &MainWindowView::followSection);
     connect(&m.context().workspace, &WorkspaceStore::currentChanged, this, &MainWindowView::followSection);
     connect(&m.context().session, &MainWindowSession::userChanged, this, &MainWindowView::followSection);
@@ -150,7 +123,7 @@ MainWindowView::MainWindowView(MainWindowContext context, QWidget* parent)
         }
         return false;
     });
-    keys_->isBlocked = [weak] { return !weak || weak->context().inspector.isShowing(); };
+    keys_->isBlocked = [weak] { return !weak || weak->context().inspector.isOpen(); };
 
     followSection();
     followShell();
@@ -244,10 +217,18 @@ void MainWindowView::buildOverlays() {
     // The task sheet sits over the split view; the search overlay over everything, and while
     // it is open Escape closes the search, not the sheet under it.
     taskSheet_ = new ModalOverlay(body_, OverlayStyle::modal);
-    taskSheet_->setContent(new TaskSheetCard(model_->context().inspector));
+    auto* dialog = new TaskInspectorDialog(model_->context().inspector);
+    connect(dialog, &TaskInspectorDialog::closeRequested, model_.get(), &MainWindowModel::dismissTaskSheet);
+    taskSheet_->setContent(dialog);
     connect(taskSheet_, &ModalOverlay::dismissRequested, model_.get(), &MainWindowModel::dismissTaskSheet);
     searchOverlay_ = new ModalOverlay(this, OverlayStyle::modal);
-    searchOverlay_->setContent(searchCard(*model_));
+    // Until the workspace's search model exists the overlay holds the waiting card.
+    auto* searchContent = new QWidget;
+    searchStack_ = new QStackedLayout(searchContent);
+    searchStack_->setContentsMargins(0, 0, 0, 0);
+    searchStack_->addWidget(new SearchWaitingCard);
+    searchStack_->addWidget(searchCard(*model_));
+    searchOverlay_->setContent(searchContent);
     connect(searchOverlay_, &ModalOverlay::dismissRequested, this, [this] { model_->setSearching(false); });
     reminderCard_ = new ReminderPermissionCard(ReminderPermission::shared(), this);
     connect(&ReminderPermission::shared(), &ReminderPermission::isAskingChanged, this, &MainWindowView::placeReminderCard);
@@ -290,9 +271,12 @@ void MainWindowView::followShell() {
     if (screen_) screen_->setVisible(!team);
 }
 
+QWidget* MainWindowView::searchCardShown() const { return searchStack_->currentWidget(); }
+
 void MainWindowView::followOverlays() {
     MainWindowModel& m = *model_;
     taskSheet_->setPresented(m.showsTaskSheet());
+    searchStack_->setCurrentIndex(m.searchVM() ? 1 : 0);
     searchOverlay_->setPresented(m.isSearching());
     setEscapeBelongsAbove(body_, m.isSearching());
     searchOverlay_->raise();

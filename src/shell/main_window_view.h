@@ -49,6 +49,8 @@ public:
     const SectionRoute& route() const { return route_; }
     ModalOverlay* taskSheet() const { return taskSheet_; }
     ModalOverlay* searchOverlay() const { return searchOverlay_; }
+    // The overlay's current card: the waiting card until the workspace's search model exists.
+    QWidget* searchCardShown() const;
     ReminderPermissionCard* reminderCard() const { return reminderCard_; }
 
     bool sidebarShown() const;
@@ -88,6 +90,7 @@ private:
     int lastSidebarWidth_ = sidebarIdeal;
     ModalOverlay* taskSheet_ = nullptr;
     ModalOverlay* searchOverlay_ = nullptr;
+    QStackedLayout* searchStack_ = nullptr;
     ReminderPermissionCard* reminderCard_ = nullptr;
     SectionKeyMonitor* keys_ = nullptr;
     ReloadOnRemoteChange* projectReloads_ = nullptr;

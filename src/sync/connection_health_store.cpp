@@ -15,13 +15,13 @@ void ConnectionHealthStore::setBroken(const QList<ConnectionHealth>& rows) {
     emit brokenChanged();
 }
 
-void ConnectionHealthStore::bind(std::optional<QUuid> userId) {
+void ConnectionHealthStore::setUser(std::optional<QUuid> userId) {
     if (userId == userId_) return;
     userId_ = userId;
     setBroken({});
 }
 
-QCoro::Task<void> ConnectionHealthStore::load() {
+QCoro::Task<void> ConnectionHealthStore::refresh() {
     if (!userId_) co_return;
     QPointer<ConnectionHealthStore> self(this);
     const QUuid user = *userId_;

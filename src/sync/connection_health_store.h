@@ -28,8 +28,8 @@ public:
     const std::optional<QUuid>& userId() const { return userId_; }
 
     // Another user empties the list; it does not load.
-    void bind(std::optional<QUuid> userId);
-    QCoro::Task<void> load();
+    void setUser(std::optional<QUuid> userId);
+    QCoro::Task<void> refresh();
     // The first broken row of the provider, and of that account when one is given.
     std::optional<ConnectionHealth> health(const QString& provider, const std::optional<QString>& account) const;
 

@@ -47,7 +47,7 @@ void NotificationStore::setFailure(std::exception_ptr error) {
     emit errorMessageChanged();
 }
 
-void NotificationStore::bind(std::optional<QUuid> userId) {
+void NotificationStore::setUser(std::optional<QUuid> userId) {
     if (userId == userId_) return;
     userId_ = userId;
     setLoading(false);  // a load still running for the previous user will not land
@@ -59,7 +59,7 @@ void NotificationStore::bind(std::optional<QUuid> userId) {
     updateDockBadge();
 }
 
-QCoro::Task<void> NotificationStore::load() {
+QCoro::Task<void> NotificationStore::refresh() {
     if (!userId_) co_return;
     QPointer<NotificationStore> self(this);
     const QUuid user = *userId_;
@@ -181,6 +181,23 @@ QCoro::Task<void> NotificationStore::showThenWrite(QList<AppNotification> rows, 
 QCoro::Task<void> NotificationStore::requestSystemPermission() {
     const NotificationAuthorization status = center().authorizationStatus();
     const bool allowed = status == NotificationAuthorization::authorized || status == NotificationAuthorization::provisional;
+    if (systemNotificationsAllowed_ != allowed) {
+        systemNotificationsAllowed_ = allowed;
+        emit systemNotificationsAllowedChanged();
+    }
+    co_return;
+}
+
+QCoro::Task<void> NotificationStore::askSystemPermission() {
+    NotificationScheduler& scheduler = center();
+    bool allowed = false;
+    switch (scheduler.authorizationStatus()) {
+    case NotificationAuthorization::notDetermined: allowed = scheduler.requestAuthorization(); break;
+    case NotificationAuthorization::authorized:
+    case NotificationAuthorization::provisional: allowed = true; break;
+    case NotificationAuthorization::denied:
+    case NotificationAuthorization::ephemeral: allowed = false; break;
+    }
     if (systemNotificationsAllowed_ != allowed) {
         systemNotificationsAllowed_ = allowed;
         emit systemNotificationsAllowedChanged();

@@ -46,14 +46,17 @@ public:
     std::function<bool()> isAppActive;
 
     // Another user empties the list and clears the badge; the same user changes nothing.
-    void bind(std::optional<QUuid> userId);
-    QCoro::Task<void> load();
+    void setUser(std::optional<QUuid> userId);
+    QCoro::Task<void> refresh();
     void apply(const RealtimeService::Change& change);
     QCoro::Task<void> markRead(AppNotification notification);
     QCoro::Task<void> markAllRead();
     QCoro::Task<void> delete_(QUuid id);
     // Whether banners may be shown: the answer the user already gave, never a prompt of its own.
     QCoro::Task<void> requestSystemPermission();
+    // Asks the centre, as the system would: only a question never answered is put; an earlier
+    // answer (or a desktop without notifications) is returned as it stands. The answer is stored.
+    QCoro::Task<void> askSystemPermission();
     void recount();
     void updateDockBadge();
     void postSystemBanner(const AppNotification& notification);

@@ -263,11 +263,10 @@ TEST(WindowSessionWiringTest, SearchItemsOpenOnlyWhenTheirIdentifierIsALink) {
     s.wiring.continueSearchItem({{key, 42}});
     s.wiring.continueSearchItem({{key, QStringLiteral("not a link")}});
     s.wiring.continueSearchItem({});
-    EXPECT_EQ(s.inspector.presents(), 0);
+    EXPECT_TRUE(s.f.fetchedTasks().isEmpty());
     // A task link opens the task as a dialog through the inspector.
     s.wiring.continueSearchItem({{key, QStringLiteral("velmora://task/00000000-0000-4000-8000-000000000005")}});
-    EXPECT_EQ(s.inspector.presents(), 1);
-    EXPECT_EQ(s.inspector.taskId(), uuid(5));
+    EXPECT_EQ(s.f.fetchedTasks(), QList<QUuid>{uuid(5)});
 }
 
 TEST(MenuCommandsTest, GoMenuShortcuts) {

@@ -3,6 +3,8 @@
 // request answered with an empty list), a session store without keychain or browser, and
 // defaults in a temporary file.
 #include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QUuid>
 
 #include <memory>
 
@@ -27,6 +29,16 @@ struct ShellFixture {
         o.defaults = &defaults;
         o.makeSession = [](SupabaseClient& c) { return std::make_unique<SessionStore>(c, SessionStore::Services{}); };
         return o;
+    }
+    // The tasks fetched one by id (opening a task in the inspector), oldest first.
+    QList<QUuid> fetchedTasks() const {
+        QList<QUuid> ids;
+        for (const HttpRequest& request : transport->requests()) {
+            if (!request.url.path().endsWith(QStringLiteral("/tasks"))) continue;
+            const QString id = QUrlQuery(request.url).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+            if (id.startsWith(QStringLiteral("eq."))) ids << QUuid(id.mid(3));
+        }
+        return ids;
     }
     std::unique_ptr<AppEnvironment> makeEnvironment() {
         return std::make_unique<AppEnvironment>(Repositories::on(client), std::make_shared<FunctionsInvoker>(client),

@@ -4,6 +4,8 @@
 #include "foundation/user_defaults.h"
 #include "shell/hand_offs.h"
 #include "shell/main_window_model.h"
+#include "sync/connection_health_store.h"
+#include "sync/notification_store.h"
 #include "sync/today_store.h"
 #include "sync/upcoming_calls_store.h"
 #include "shell/neighbours/team_chat_services.h"
@@ -150,26 +152,25 @@ TEST_F(MainWindowModelTest, APendingTaskOpensOnceWhicheverComesFirst) {
     EXPECT_EQ(pendingTaskToOpen(), uuidN(5));
     model = std::make_unique<MainWindowModel>(f.context());
     model->appeared();
-    EXPECT_EQ(f.inspector.presents(), 1);
-    EXPECT_EQ(f.inspector.taskId(), uuidN(5));
+    EXPECT_EQ(f.shell.fetchedTasks(), QList<QUuid>{uuidN(5)});
     EXPECT_EQ(pendingTaskToOpen(), std::nullopt);
     model->disappeared();
     model->appeared();
-    EXPECT_EQ(f.inspector.presents(), 1);
+    EXPECT_EQ(f.shell.fetchedTasks().size(), 1);
 
     // With a window on screen the notification takes it and clears the pending value.
     openTaskInMainWindow(uuidN(6));
-    EXPECT_EQ(f.inspector.presents(), 2);
+    EXPECT_EQ(f.shell.fetchedTasks(), (QList<QUuid>{uuidN(5), uuidN(6)}));
     EXPECT_EQ(pendingTaskToOpen(), std::nullopt);
     post(notifications::velmoraOpenTask, u"6"_s);
-    EXPECT_EQ(f.inspector.presents(), 2);
+    EXPECT_EQ(f.shell.fetchedTasks().size(), 2);
 
     // A pending search pick opens after the task, and once.
     model->disappeared();
     pendingTaskToOpen() = uuidN(8);
     pendingSearchHandoff() = SearchHandoff{SearchResult{.kind = SearchResult::Kind::call, .id = uuidN(30)}, u"standup"_s};
     model->appeared();
-    EXPECT_EQ(f.inspector.taskId(), uuidN(8));
+    EXPECT_EQ(f.shell.fetchedTasks().last(), uuidN(8));
     EXPECT_EQ(model->section(), AppSection::meetings);
     EXPECT_EQ(model->openingRecordingId(), uuidN(30));
     EXPECT_EQ(model->searchQuery(), u"standup"_s);
@@ -182,7 +183,7 @@ TEST_F(MainWindowModelTest, SearchPicksSetThePanelByKind) {
     EXPECT_FALSE(model->isSearching());
     EXPECT_TRUE(model->searchPanelActive());
     EXPECT_FALSE(model->searchPanelFolded());
-    EXPECT_EQ(f.inspector.taskId(), uuidN(40));
+    EXPECT_EQ(f.shell.fetchedTasks().last(), uuidN(40));
 
     // A file keeps the panel; an address other than a web page or e-mail is not opened.
     QList<QUrl> opened;
@@ -297,6 +298,97 @@ TEST_F(MainWindowModelTest, ClosingTheInspectorEndsTheResultsBeside) {
     EXPECT_FALSE(model->searchPanelActive());
 }
 
+TEST_F(MainWindowModelTest, AWorkspaceLoadRebuildsItsModelsEvenWhenProjectsFail) {
+    f.shell.transport->setFallback(HttpResponse{500, {{"Content-Type", "application/json"}}, R"({"message":"down"})"});
+    f.setWorkspaces({test::workspaceN(1), test::workspaceN(2)});
+    model->openHandoff({SearchResult{.kind = SearchResult::Kind::call, .id = uuidN(30)}, u"standup"_s});
+    model->appeared();
+    test::drain();
+    EXPECT_TRUE(model->projects().isEmpty());
+    QPointer<TaskDetailViewModel> detail = model->detailVM();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->openedWorkspaceId, test::workspaceN(1).id);
+
+    f.environment->workspace().setCurrent(test::workspaceN(2));
+    test::drain();
+    ASSERT_TRUE(model->detailVM());
+    EXPECT_NE(model->detailVM(), detail.data());
+    EXPECT_EQ(model->detailVM()->openedWorkspaceId, test::workspaceN(2).id);
+    ASSERT_TRUE(model->searchVM());
+    EXPECT_EQ(model->searchVM()->workspaceId, test::workspaceN(2).id);
+    EXPECT_EQ(model->searchVM()->query(), u"standup"_s);
+    EXPECT_EQ(model->myRole(), std::nullopt);  // members could not be read
+}
+
+TEST_F(MainWindowModelTest, RemoteChangesReachTheStoreOfTheirTable) {
+    using Table = RealtimeService::Table;
+    TodayStore& today = f.environment->today();
+    UpcomingCallsStore& calls = f.environment->upcomingCalls();
+    const QDateTime earlier = f.clock.now();
+    struct Case {
+        Table table;
+        bool todayForgets;
+        bool callsForget;
+        bool healthReads;
+    };
+    const QList<Case> cases{
+        {Table::tasks, false, false, false},          {Table::projects, false, false, false},
+        {Table::calendarBlocks, true, false, false},  {Table::calendarEvents, false, true, false},
+        {Table::notifications, false, false, false},  {Table::connectionHealth, false, false, true},
+        {Table::aiRuns, false, false, false},         {Table::taskDependencies, false, false, false},
+    };
+    f.session.user = uuidN(1);
+    f.environment->connectionHealth().setUser(uuidN(1));
+    for (const Case& c : cases) {
+        today.setLastRefresh(earlier);
+        calls.setLastRefresh(earlier);
+        f.shell.transport->clear();
+        model->routeRemoteChange({.table = c.table, .recordId = uuidN(2)});
+        test::drain();
+        EXPECT_EQ(!today.lastRefresh().has_value(), c.todayForgets) << int(c.table);
+        EXPECT_EQ(!calls.lastRefresh().has_value(), c.callsForget) << int(c.table);
+        bool healthRead = false;
+        for (const HttpRequest& request : f.shell.transport->requests())
+            healthRead = healthRead || request.url.path().endsWith(u"/connection_health"_s);
+        EXPECT_EQ(healthRead, c.healthReads) << int(c.table);
+    }
+
+    // A task change reaches the open list as well as the today store.
+    f.setWorkspaces({test::workspaceN(1)});
+    model->appeared();
+    model->setSection(AppSection::project(uuidN(90)));
+    test::drain();
+    ASSERT_TRUE(model->tasksVM());
+    const RealtimeService::Change change{.table = Table::tasks, .kind = RealtimeService::Change::Kind::delete_, .recordId = uuidN(3)};
+    model->routeRemoteChange(change);
+    EXPECT_EQ(model->tasksVM()->lastRemoteChange(), change);
+}
+
+TEST_F(MainWindowModelTest, TheUserStoresTakeTheUserThenLoadInOrderThenAskPermission) {
+    f.session.user = uuidN(1);
+    test::finish(model->startUserStores());
+    EXPECT_EQ(f.environment->notifications().userId(), uuidN(1));
+    EXPECT_EQ(f.environment->connectionHealth().userId(), uuidN(1));
+    int health = -1, notifications = -1;
+    const QList<HttpRequest>& requests = f.shell.transport->requests();
+    for (int i = 0; i < requests.size(); ++i) {
+        if (health < 0 && requests[i].url.path().endsWith(u"/connection_health"_s)) health = i;
+        if (notifications < 0 && requests[i].url.path().endsWith(u"/notifications"_s)) notifications = i;
+    }
+    ASSERT_GE(health, 0);
+    ASSERT_GE(notifications, 0);
+    EXPECT_LT(health, notifications);
+    EXPECT_TRUE(f.environment->notifications().systemNotificationsAllowed().has_value());
+
+    // Signed out: both stores are emptied and nothing is read, the permission is still asked.
+    f.shell.transport->clear();
+    f.session.user.reset();
+    test::finish(model->startUserStores());
+    EXPECT_EQ(f.environment->notifications().userId(), std::nullopt);
+    EXPECT_EQ(f.environment->connectionHealth().userId(), std::nullopt);
+    EXPECT_TRUE(f.shell.transport->requests().isEmpty());
+}
+
 TEST_F(MainWindowModelTest, TheProjectListFollowsTheSectionAndItsSelection) {
     f.setWorkspaces({test::workspaceN(1)});
     model->appeared();
@@ -314,7 +406,7 @@ TEST_F(MainWindowModelTest, TheProjectListFollowsTheSectionAndItsSelection) {
     EXPECT_EQ(f.inspector.task()->id, one.id);
     EXPECT_EQ(f.inspector.backingVM(), first.data());
     first->setSelection({one.id, uuidN(92)});
-    EXPECT_FALSE(f.inspector.isShowing());
+    EXPECT_FALSE(f.inspector.isOpen());
 
     model->setSection(AppSection::project(uuidN(93)));
     test::drain();

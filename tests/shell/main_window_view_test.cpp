@@ -11,6 +11,9 @@
 #include "shell/global_toolbar.h"
 #include "shell/main_window_view.h"
 #include "shell/section_router.h"
+#include "shell/search_panel_host.h"
+#include "shell/task_inspector_dialog.h"
+#include "ui/shell_button.h"
 #include "support/async_runner.h"
 #include "support/qt_printers.h"
 #include "ui/modal_overlay.h"
@@ -112,7 +115,56 @@ TEST_F(MainWindowViewTest, SearchOpensWithCtrlKAndEscapeClosesItBeforeTheSheet) 
     view->model().setSearching(false);
     EXPECT_TRUE(view->taskSheet()->claimsEscape());
     emit view->taskSheet()->dismissRequested();
-    EXPECT_FALSE(f.inspector.isShowing());
+    EXPECT_FALSE(f.inspector.isOpen());
+}
+
+TEST_F(MainWindowViewTest, TheTaskDialogShowsItsHeaderAndClosesWithTheSelection) {
+    f.setWorkspaces({test::workspaceN(1)});
+    view->model().setSection(AppSection::project(uuidN(50)));
+    test::drain();
+    TaskListViewModel* list = view->model().tasksVM();
+    ASSERT_TRUE(list);
+    TaskItem first;
+    first.id = uuidN(3);
+    first.projectId = uuidN(50);
+    first.title = u"Write the launch note"_s;
+    list->setTasks({first});
+    list->setSelection({first.id});
+    auto* dialog = qobject_cast<TaskInspectorDialog*>(view->taskSheet()->content());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(view->taskSheet()->isPresented());
+    EXPECT_EQ(dialog->shownTitle(), first.title);
+    EXPECT_TRUE(dialog->backButton()->isHidden());
+    EXPECT_EQ(dialog->closeButton()->toolTip(), u"Close the task (Esc, or click outside)"_s);
+    EXPECT_EQ(dialog->closeButton()->accessibleName(), u"Close"_s);
+    EXPECT_EQ(dialog->maximumSize(), QSize(980, 760));
+
+    // Following a link puts the back button up; back returns and takes it down again.
+    f.shell.transport->enqueue(200, QByteArrayLiteral(R"({"id":"00000000-0000-4000-8000-000000000004",)"
+                                                      R"("project_id":"00000000-0000-4000-8000-000000000051","title":"Linked"})"));
+    f.inspector.openLinked(uuidN(4));
+    test::drain();
+    EXPECT_EQ(dialog->shownTitle(), u"Linked"_s);
+    EXPECT_FALSE(dialog->backButton()->isHidden());
+    EXPECT_EQ(dialog->backButton()->toolTip(), u"Back to the task you came from"_s);
+    dialog->backButton()->click();
+    EXPECT_EQ(dialog->shownTitle(), first.title);
+    EXPECT_TRUE(dialog->backButton()->isHidden());
+
+    // Closing empties the window list's selection.
+    dialog->closeButton()->click();
+    EXPECT_FALSE(f.inspector.isOpen());
+    EXPECT_TRUE(list->selection().isEmpty());
+}
+
+TEST_F(MainWindowViewTest, SearchWaitsForTheWorkspaceWithItsCard) {
+    view->model().setSearching(true);
+    ASSERT_TRUE(qobject_cast<SearchWaitingCard*>(view->searchCardShown()));
+    EXPECT_TRUE(texts(*view->searchCardShown()).contains(u"One moment, opening your workspace."_s));
+    f.setWorkspaces({test::workspaceN(1)});
+    test::drain();
+    ASSERT_TRUE(view->model().searchVM());
+    EXPECT_FALSE(qobject_cast<SearchWaitingCard*>(view->searchCardShown()));
 }
 
 TEST_F(MainWindowViewTest, TheToolbarCallsBackIntoTheWindow) {
@@ -138,7 +190,7 @@ TEST_F(MainWindowViewTest, ABrokenConnectionShowsTheStripAtTheFootOfTheSidebar) 
         "state":"broken","reason":"reconnect"}])")
                             .arg(uuidN(60).toString(QUuid::WithoutBraces), uuidN(1).toString(QUuid::WithoutBraces));
     f.shell.transport->setFallback({200, {{"Content-Type", "application/json"}}, row.toUtf8()});
-    test::finish(f.environment->connectionHealth().load());
+    test::finish(f.environment->connectionHealth().refresh());
     f.shell.transport->setFallback({200, {{"Content-Type", "application/json"}}, "[]"});
     ASSERT_FALSE(view->healthStrip()->isHidden());
     const QStringList shown = texts(*view->healthStrip());

@@ -10,6 +10,7 @@
 #include "app/shell_test_support.h"
 #include "backend/fake_realtime_socket.h"
 #include "foundation/clock.h"
+#include "repositories/ai_run_repository.h"
 #include "shell/main_window_model.h"
 #include "shell/main_window_session.h"
 #include "sync/workspace_store.h"
@@ -84,6 +85,9 @@ struct WindowFixture {
     MainWindowContext context() {
         MainWindowContext c = windowContext(*environment, environment->repositories(), shell.defaults, inspector, session);
         c.clock = &clock;
+        c.aiFaceRuns = [runs = std::make_shared<AiFaceRunsRepository>(shell.client)](QUuid workspaceId) {
+            return runs->faceRuns(workspaceId);
+        };
         c.zone = QTimeZone::utc();
         return c;
     }

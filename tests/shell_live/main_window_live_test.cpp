@@ -8,7 +8,7 @@
 #include "repositories_live/live_test_support.h"
 #include "shell/app_sidebar.h"
 #include "shell/main_window_view.h"
-#include "shell/neighbours/task_services.h"
+#include "shell/task_inspector.h"
 #include "support/async_runner.h"
 #include "sync/workspace_store.h"
 #include "shell/window_test_support.h"

@@ -32,14 +32,14 @@ public:
 TEST(ConnectionHealthStoreTest, ALoadThatEndsAfterTheUserChangedIsDropped) {
     auto repository = std::make_shared<HeldHealth>();
     ConnectionHealthStore store(repository);
-    store.bind(id(1));
-    auto late = test::start(store.load());
-    store.bind(id(2));
+    store.setUser(id(1));
+    auto late = test::start(store.refresh());
+    store.setUser(id(2));
     repository->gate.setObjectName(u"answer"_s);
     ASSERT_TRUE(test::runUntil([&] { return late->done; }));
     EXPECT_TRUE(store.broken().isEmpty()) << "the first user's rows never land";
 
-    auto current = test::start(store.load());
+    auto current = test::start(store.refresh());
     repository->gate.setObjectName(u"again"_s);
     ASSERT_TRUE(test::runUntil([&] { return current->done; }));
     ASSERT_EQ(store.broken().size(), 1);

@@ -20,7 +20,7 @@
 #include "app/neighbours/focus_services.h"
 #include "app/update_controller.h"
 #include "shell/app_section.h"
-#include "shell/neighbours/task_services.h"
+#include "shell/task_inspector.h"
 #include "shell/neighbours/team_chat_services.h"
 #include "sync/upcoming_calls_store.h"
 #include "models/workspace.h"

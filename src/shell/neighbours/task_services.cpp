@@ -1,6 +1,5 @@
 #include "shell/neighbours/task_services.h"
 
-#include "repositories/repositories.h"
 
 namespace velmora {
 
@@ -24,38 +23,6 @@ std::optional<TaskItem> TaskListViewModel::task(const QUuid& id) const {
 QCoro::Task<void> TaskListViewModel::load() {
     ++loads_;
     co_return;
-}
-
-void TaskInspector::open(const TaskItem& task, TaskListViewModel* backing, TaskDetailPresentation presentation) {
-    task_ = task;
-    taskId_ = task.id;
-    backingVM_ = backing;
-    presentation_ = presentation;
-    emit changed();
-}
-
-QCoro::Task<void> TaskInspector::present(QUuid taskId, TaskDetailPresentation presentation) {
-    taskId_ = taskId;
-    ++presents_;
-    QPointer<TaskInspector> self(this);
-    const auto repository = Repositories::current().task;
-    if (!repository) co_return;
-    std::optional<TaskItem> fetched;
-    try {
-        fetched = co_await repository->fetchTask(taskId);
-    } catch (...) {
-        // Nothing is shown and nothing is said: the task is gone or out of reach.
-    }
-    if (!self || !fetched) co_return;
-    self->open(*fetched, nullptr, presentation);
-}
-
-void TaskInspector::close() {
-    const bool was = task_.has_value() || taskId_.has_value();
-    task_.reset();
-    taskId_.reset();
-    backingVM_ = nullptr;
-    if (was) emit changed();
 }
 
 }  // namespace velmora

@@ -1,7 +1,7 @@
 #pragma once
-// The task list, task sheet and inspector as far as the main window reads and drives them:
-// which task the inspector shows and how, the selection of an open project's list, and the
-// sheet's model. The task list, inspector and detail subsystems replace this file.
+// The task list and task sheet as far as the main window and the inspector read and drive them:
+// how a task detail is shown, the selection of an open project's list, and the sheet's model.
+// The task list and detail subsystems replace this file.
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "models/task_item.h"
+#include "sync/realtime_service.h"
 
 namespace velmora {
 
@@ -38,8 +39,13 @@ public:
     const QSet<QUuid>& selection() const { return selection_; }
     void setSelection(const QSet<QUuid>& selection);
     std::optional<TaskItem> task(const QUuid& id) const;
+    // The selection becomes exactly this task, or empty for none.
+    void select(std::optional<QUuid> id) { setSelection(id ? QSet<QUuid>{*id} : QSet<QUuid>{}); }
     int loads() const { return loads_; }
     QCoro::Task<void> load();
+    // One task change from the feed; the stand-in keeps the last one.
+    void applyRemoteChange(const RealtimeService::Change& change) { lastRemoteChange_ = change; }
+    const std::optional<RealtimeService::Change>& lastRemoteChange() const { return lastRemoteChange_; }
 
 signals:
     void selectionChanged();
@@ -51,6 +57,7 @@ private:
     QList<TaskItem> tasks_;
     QSet<QUuid> selection_;
     int loads_ = 0;
+    std::optional<RealtimeService::Change> lastRemoteChange_;
 };
 
 class TaskDetailViewModel : public QObject {
@@ -60,36 +67,6 @@ public:
         : QObject(parent), openedWorkspaceId(workspaceId), currentUserId(currentUserId) {}
     const QUuid openedWorkspaceId;
     const std::optional<QUuid> currentUserId;
-};
-
-class TaskInspector : public QObject {
-    Q_OBJECT
-public:
-    explicit TaskInspector(QObject* parent = nullptr) : QObject(parent) {}
-
-    bool isShowing() const { return task_.has_value(); }
-    const std::optional<TaskItem>& task() const { return task_; }
-    TaskListViewModel* backingVM() const { return backingVM_; }
-    const TaskDetailPresentation& presentation() const { return presentation_; }
-    // The id last asked for, kept until the inspector closes.
-    std::optional<QUuid> taskId() const { return taskId_; }
-    // How often a task was asked for by id.
-    int presents() const { return presents_; }
-
-    void open(const TaskItem& task, TaskListViewModel* backing, TaskDetailPresentation presentation);
-    // Fetches the task and shows it; a task that cannot be fetched shows nothing.
-    QCoro::Task<void> present(QUuid taskId, TaskDetailPresentation presentation = TaskDetailPresentation::dialog());
-    void close();
-
-signals:
-    void changed();
-
-private:
-    std::optional<TaskItem> task_;
-    QPointer<TaskListViewModel> backingVM_;
-    TaskDetailPresentation presentation_;
-    std::optional<QUuid> taskId_;
-    int presents_ = 0;
 };
 
 }  // namespace velmora
