@@ -69,6 +69,16 @@ public:
     qint64 paints = 0;
 };
 
+// The first task goes from To do to Review, or back, and the board gets the new groups.
+void moveFirstTask(StatusBoard& board, QList<TaskItem>& tasks, bool& there) {
+    tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
+    there = !there;
+    board.setGroups(groupByStatus(tasks));
+}
+
+// The counter's paints per iteration.
+benchmark::Counter perIteration(qint64 count) { return benchmark::Counter(double(count), benchmark::Counter::kAvgIterations); }
+
 void BM_BuildWholeBoard(benchmark::State& state) {
     const QList<TaskStatusGroup> groups = groupByStatus(boardTasks());
     QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
@@ -91,12 +101,10 @@ void BM_OneStatusChange(benchmark::State& state) {
     PaintCounter counter;
     bool there = false;
     for (auto _ : state) {
-        tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
-        there = !there;
-        board.setGroups(groupByStatus(tasks));
+        moveFirstTask(board, tasks, there);
         frame(board, image);
     }
-    state.counters["widgets_painted"] = benchmark::Counter(double(counter.paints), benchmark::Counter::kAvgIterations);
+    state.counters["widgets_painted"] = perIteration(counter.paints);
 }
 BENCHMARK(BM_OneStatusChange)->Unit(benchmark::kMillisecond);
 
@@ -113,12 +121,10 @@ void BM_OneStatusChangeRepaint(benchmark::State& state) {
     PaintCounter counter;
     bool there = false;
     for (auto _ : state) {
-        tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
-        there = !there;
-        board.setGroups(groupByStatus(tasks));
+        moveFirstTask(board, tasks, there);
         runPending();
     }
-    state.counters["widgets_painted"] = benchmark::Counter(double(counter.paints), benchmark::Counter::kAvgIterations);
+    state.counters["widgets_painted"] = perIteration(counter.paints);
 }
 BENCHMARK(BM_OneStatusChangeRepaint)->Unit(benchmark::kMillisecond);
 
@@ -130,9 +136,7 @@ void BM_OneStatusChangeLayoutOnly(benchmark::State& state) {
     showBoard(board);
     bool there = false;
     for (auto _ : state) {
-        tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
-        there = !there;
-        board.setGroups(groupByStatus(tasks));
+        moveFirstTask(board, tasks, there);
         QApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
