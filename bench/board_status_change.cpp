@@ -1,6 +1,7 @@
 // A status board of 400 tasks (100 per column) at 1,400 × 900: one card dragged from To do to
-// Review, then the board laid out and drawn again (the whole 1,400 × 900 frame). Only that card
-// is rebuilt. Beside it: building the whole board, the update and layout alone, and one frame of
+// Review. The redraw case runs what the event loop does next (layout, then a repaint of the dirty
+// region only); the whole-frame case lays out and draws all 1,400 × 900 instead. Only that card is
+// rebuilt. Beside them: building the whole board, the update and layout alone, and one frame of
 // the unchanged board.
 //   bench_board_status_change --benchmark_min_time=1
 #include <QApplication>
@@ -40,11 +41,43 @@ void showBoard(StatusBoard& board) {
     QApplication::processEvents();
 }
 
+// What the event loop does after a change: a card made for a visible column shows through a queued
+// call, then the layout runs, the dirty region repaints and the replaced card is deleted.
+void runPending() {
+    QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The whole board drawn into an image once laid out (queued shows and layout, no repaint).
 void frame(StatusBoard& board, QImage& image) {
+    QApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QPainter p(&image);
     board.render(&p);
 }
+
+// Counts the widgets painted, to show how much of the board a redraw touches.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    qint64 paints = 0;
+};
+
+// The first task goes from To do to Review, or back, and the board gets the new groups.
+void moveFirstTask(StatusBoard& board, QList<TaskItem>& tasks, bool& there) {
+    tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
+    there = !there;
+    board.setGroups(groupByStatus(tasks));
+}
+
+// The counter's paints per iteration.
+benchmark::Counter perIteration(qint64 count) { return benchmark::Counter(double(count), benchmark::Counter::kAvgIterations); }
 
 void BM_BuildWholeBoard(benchmark::State& state) {
     const QList<TaskStatusGroup> groups = groupByStatus(boardTasks());
@@ -65,15 +98,35 @@ void BM_OneStatusChange(benchmark::State& state) {
     showBoard(board);
     QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
     frame(board, image);
+    PaintCounter counter;
     bool there = false;
     for (auto _ : state) {
-        tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
-        there = !there;
-        board.setGroups(groupByStatus(tasks));
+        moveFirstTask(board, tasks, there);
         frame(board, image);
     }
+    state.counters["widgets_painted"] = perIteration(counter.paints);
 }
 BENCHMARK(BM_OneStatusChange)->Unit(benchmark::kMillisecond);
+
+// The same change, then what the event loop does next: the new card's queued show, the layout,
+// one repaint through the window's backing store of the region the change dirtied (the two
+// columns' visible cards that moved, and their counts), and the old card's deletion. This is the
+// redraw a user waits for; the whole-frame case above draws every visible widget instead.
+void BM_OneStatusChangeRepaint(benchmark::State& state) {
+    QList<TaskItem> tasks = boardTasks();
+    StatusBoard board;
+    board.setGroups(groupByStatus(tasks));
+    showBoard(board);
+    runPending();
+    PaintCounter counter;
+    bool there = false;
+    for (auto _ : state) {
+        moveFirstTask(board, tasks, there);
+        runPending();
+    }
+    state.counters["widgets_painted"] = perIteration(counter.paints);
+}
+BENCHMARK(BM_OneStatusChangeRepaint)->Unit(benchmark::kMillisecond);
 
 // The same change without drawing: what the update and the layout cost on their own.
 void BM_OneStatusChangeLayoutOnly(benchmark::State& state) {
@@ -83,10 +136,10 @@ void BM_OneStatusChangeLayoutOnly(benchmark::State& state) {
     showBoard(board);
     bool there = false;
     for (auto _ : state) {
-        tasks[0].status = there ? TaskStatus::todo : TaskStatus::review;
-        there = !there;
-        board.setGroups(groupByStatus(tasks));
+        moveFirstTask(board, tasks, there);
+        QApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 BENCHMARK(BM_OneStatusChangeLayoutOnly)->Unit(benchmark::kMillisecond);

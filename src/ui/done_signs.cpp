@@ -234,7 +234,7 @@ QStringList StruckTitle::linesAt(double width) const {
 }
 
 QSize StruckTitle::sizeHint() const {
-    const int oneLine = qCeil(QFontMetricsF(font_.font()).height());
+    const int oneLine = qCeil(font_.metrics().height());
     // A wrapping title asks for the lines it needs at its current width.
     const int height = lineLimit_ > 1 && width() > 0 ? heightForWidth(width()) : oneLine;
     return QSize(qCeil(textAdvance(font_, text_)), height);
@@ -246,13 +246,13 @@ void StruckTitle::resizeEvent(QResizeEvent* event) {
 }
 
 int StruckTitle::heightForWidth(int width) const {
-    return qCeil(QFontMetricsF(font_.font()).height() * linesAt(width).size());
+    return qCeil(font_.metrics().height() * linesAt(width).size());
 }
 
 void StruckTitle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFontMetricsF metrics(font_.font());
+    const QFontMetricsF& metrics = font_.metrics();
     const QStringList lines = linesAt(width());
     const double lineHeight = lineLimit_ > 1 ? metrics.height() : height();
     p.setPen(color_.resolve());

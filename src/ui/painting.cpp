@@ -56,6 +56,22 @@ void addCorner(QPainterPath& path, QPointF corner, Vec in, Vec out, double radiu
     path.cubicTo(at(0, p - a - b), at(0, p - a), at(0, p));
 }
 
+// One cached shadow picture per shape, blur, colour and resolution: every card of a list asks for
+// the same one on every paint, so the key must be cheap to make.
+struct ShadowKey {
+    double width, height;
+    CornerRadii radii;
+    double blur;
+    QRgb color;
+    qreal dpr;
+    friend bool operator==(const ShadowKey&, const ShadowKey&) = default;
+};
+
+size_t qHash(const ShadowKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.width, key.height, key.radii.topLeft, key.radii.topRight,
+                      key.radii.bottomRight, key.radii.bottomLeft, key.blur, key.color, key.dpr);
+}
+
 }  // namespace
 
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {
@@ -158,17 +174,8 @@ void paintBlurredShadow(QPainter& painter, const QRectF& rect, const CornerRadii
     const QColor color = shadow.color.resolve();
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double margin = std::ceil(shadow.blur * 1.5) + 1;
-    const QString key = QStringLiteral("%1x%2/%3,%4,%5,%6/%7/%8/%9")
-                            .arg(rect.width())
-                            .arg(rect.height())
-                            .arg(radii.topLeft)
-                            .arg(radii.topRight)
-                            .arg(radii.bottomRight)
-                            .arg(radii.bottomLeft)
-                            .arg(shadow.blur)
-                            .arg(color.rgba(), 0, 16)
-                            .arg(dpr);
-    static QCache<QString, QPixmap> cache(64);
+    const ShadowKey key{rect.width(), rect.height(), radii, shadow.blur, color.rgba(), dpr};
+    static QCache<ShadowKey, QPixmap> cache(64);
     QPixmap* pixmap = cache.object(key);
     if (!pixmap) {
         const QSizeF logical = rect.size() + QSizeF(2 * margin, 2 * margin);

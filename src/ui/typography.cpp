@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QStaticText>
 
 #include <cmath>
 
@@ -53,24 +54,51 @@ namespace {
 struct StyleFont {
     QFont font;
     QFontMetricsF metrics;
+    // Advances measured in this font: shaping a text is the costly part of measuring it, and
+    // layouts measure the same labels again and again.
+    QHash<QString, double> advances;
+    // Texts laid out once for painting, since shaping again on every paint is most of the cost of
+    // drawing a label; a painter draws a static text with its own pen.
+    QHash<QString, QStaticText> shaped;
 };
+
+// What makes two styles draw with the same font (line height and digits only change placing).
+struct FontKey {
+    double size;
+    FontWeight weight;
+    double tracking;
+    TextStyle::Face face;
+    friend bool operator==(const FontKey&, const FontKey&) = default;
+};
+
+size_t qHash(const FontKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.size, int(key.weight), key.tracking, int(key.face));
+}
 
 // Views ask for the same few styles over and over while painting; build each once. Fonts are
 // GUI-thread objects, like the views that use them.
-const StyleFont& cachedFont(const TextStyle& style) {
+StyleFont& cachedFont(const TextStyle& style) {
     // Kept for the whole run and never destroyed: a font must not outlive the application
     // object, which goes before static destructors run.
-    static auto* cache = new QHash<QString, StyleFont*>;
-    const QString key = QString::asprintf("%g/%d/%g/%d", style.size, int(style.weight), style.tracking, int(style.face));
+    static auto* cache = new QHash<FontKey, StyleFont*>;
+    const FontKey key{style.size, style.weight, style.tracking, style.face};
     if (StyleFont* hit = cache->value(key)) return *hit;
     QFont font = style.face == TextStyle::Face::monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(kAppFontFamily);
     setSize(font, style.size);
     font.setWeight(qtWeight(style.weight));
     if (style.tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.tracking);
     font.setKerning(true);
-    auto* made = new StyleFont{font, QFontMetricsF(font)};
+    auto* made = new StyleFont{font, QFontMetricsF(font), {}};
     cache->insert(key, made);
     return *made;
+}
+
+double cachedAdvance(StyleFont& font, const QString& text) {
+    if (const auto hit = font.advances.constFind(text); hit != font.advances.cend()) return *hit;
+    const double advance = font.metrics.horizontalAdvance(text);
+    if (font.advances.size() >= 4096) font.advances.clear();
+    font.advances.insert(text, advance);
+    return advance;
 }
 
 }  // namespace
@@ -88,8 +116,9 @@ QFont interFont(double pixelSize, QFont::Weight weight, double tracking) {
 }
 
 double textAdvance(const TextStyle& style, const QString& text) {
-    const QFontMetricsF& metrics = style.metrics();
-    if (!style.monospacedDigits) return metrics.horizontalAdvance(text);
+    StyleFont& font = cachedFont(style);
+    const QFontMetricsF& metrics = font.metrics;
+    if (!style.monospacedDigits) return cachedAdvance(font, text);
     const double cell = digitCell(metrics);
     double width = 0;
     for (QChar c : text) width += isDigit(c) ? cell + style.tracking : metrics.horizontalAdvance(c);
@@ -97,9 +126,22 @@ double textAdvance(const TextStyle& style, const QString& text) {
 }
 
 void drawTextLine(QPainter& painter, const QPointF& baseline, const TextStyle& style, const QString& text) {
-    painter.setFont(style.font());
+    StyleFont& font = cachedFont(style);
+    painter.setFont(font.font);
     if (!style.monospacedDigits) {
-        painter.drawText(baseline, text);
+        if (text.contains(u'\n') || text.contains(QChar::LineSeparator)) {
+            painter.drawText(baseline, text);
+            return;
+        }
+        auto hit = font.shaped.find(text);
+        if (hit == font.shaped.end()) {
+            if (font.shaped.size() >= 2048) font.shaped.clear();
+            QStaticText shaped(text);
+            shaped.setTextFormat(Qt::PlainText);
+            shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+            hit = font.shaped.insert(text, shaped);
+        }
+        painter.drawStaticText(QPointF(baseline.x(), baseline.y() - font.metrics.ascent()), *hit);
         return;
     }
     const QFontMetricsF& metrics = style.metrics();
@@ -131,7 +173,7 @@ void drawTextInRect(QPainter& painter, const QRectF& rect, int alignment, const 
     double width = textAdvance(style, shown);
     if (width > rect.width() + 0.5 && !style.monospacedDigits) {
         shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
-        width = metrics.horizontalAdvance(shown);
+        width = textAdvance(style, shown);
     }
     double x = rect.left();
     if (alignment & Qt::AlignHCenter) x = rect.center().x() - width / 2;
