@@ -73,10 +73,10 @@ QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& part
             .defaults = parts.defaults,
             .inspector = parts.inspector,
             .session = *session,
-            .pendingWrites = &environment.pendingWrites(),
-            .network = &NetworkMonitor::shared(),
             .aiFaceRuns = [runs = std::make_shared<AiFaceRunsRepository>(SupabaseClientProvider::shared())](
                               QUuid workspaceId) { return runs->faceRuns(workspaceId); },
+            .pendingWrites = &environment.pendingWrites(),
+            .network = &NetworkMonitor::shared(),
         },
         parent);
     session->setParent(view);
