@@ -5,7 +5,6 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedLayout>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -185,10 +184,6 @@ void MainWindowView::buildDetailColumn() {
     sidebarButton_->setHitSide(28);
     sidebarButton_->setFixedSize(28, 28);
     connect(sidebarButton_, &QAbstractButton::clicked, this, &MainWindowView::toggleSidebar);
-    // The sidebar command from the keyboard (Ctrl+Alt+S belongs to the Go menu's Scheduling).
-    auto* sidebarKey = new QShortcut(QKeySequence(u"Ctrl+Alt+B"_s), this);
-    sidebarKey->setContext(Qt::WindowShortcut);
-    connect(sidebarKey, &QShortcut::activated, this, &MainWindowView::toggleSidebar);
     barLayout->addWidget(sidebarButton_);
     barLayout->addStretch();
 
