@@ -121,7 +121,7 @@ begin
         raise exception 'The address must start with http:// or https://.' using errcode = '22023';
     end if;
     if spec is not null and public.address_host(spec) is null then
-        raise exception 'The specification address must start with http:// or https://.' using errcode = '22023';
+        raise exception 'The API description address must start with http:// or https://.' using errcode = '22023';
     end if;
     select coalesce(array_agg(distinct h order by h), '{}') into hosts
     from unnest(array[public.address_host(address), public.address_host(spec)]) as h

@@ -361,14 +361,16 @@ RealtimeService::Envelope RealtimeService::envelope(const Connection& connection
                                                    const QJsonValue& joinRef) {
     // Written with a null payload, which is then cut out: a change goes out to many sockets, but
     // is encoded once.
+    const RealtimeFrame frame{.topic = topic,
+                              .event = event,
+                              .payload = QJsonValue(),
+                              .ref = ref.isString() ? std::optional(ref.toString()) : std::nullopt,
+                              .joinRef = joinRef.isUndefined() ? QJsonValue() : joinRef};
+    QByteArray text = frame.encode(connection.arrays);
     if (connection.arrays) {
-        QByteArray text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, QJsonValue()}).toJson(QJsonDocument::Compact);
         text.chop(int(qstrlen("null]")));
         return {text, "]"};
     }
-    QJsonObject message{{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, QJsonValue()}, {u"ref"_s, ref}};
-    if (!joinRef.isNull() && !joinRef.isUndefined()) message.insert(u"join_ref"_s, joinRef);
-    const QByteArray text = QJsonDocument(message).toJson(QJsonDocument::Compact);
     const qsizetype at = text.indexOf("\"payload\":null") + qsizetype(qstrlen("\"payload\":"));
     return {text.left(at), text.mid(at + qsizetype(qstrlen("null")))};
 }

@@ -64,7 +64,7 @@ TEST_F(PeopleLive, AreasAreCreatedReorderedAndHidden) {
 
 TEST_F(PeopleLive, TheAgendaReadsOpenWorkAndWhoWaits) {
     SupabaseAgendaRepository agenda(*owner.client);
-    const QUuid mine = makeTask(owner, u"Draft the spec"_s);
+    const QUuid mine = makeTask(owner, u"Draft the brief"_s);
     assign(mine, owner);
     const QUuid finished = makeTask(owner, u"Done already"_s, {{u"status"_s, u"done"_s}});
     assign(finished, owner);
