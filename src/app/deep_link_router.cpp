@@ -36,13 +36,8 @@ std::optional<QUuid> focusTask(const DeepLink& link, const WidgetSnapshot& snaps
     return std::nullopt;
 }
 
-// Join links come from other people's events: only web pages are opened.
 std::optional<QUrl> joinLink(const WidgetSnapshot& snapshot) {
-    if (!snapshot.nextCall || !snapshot.nextCall->joinUrl) return std::nullopt;
-    const QUrl& url = *snapshot.nextCall->joinUrl;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != u"http"_s && scheme != u"https"_s) return std::nullopt;
-    return url;
+    return snapshot.nextCall ? snapshot.nextCall->webJoinUrl() : std::nullopt;
 }
 
 }  // namespace

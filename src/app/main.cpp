@@ -18,9 +18,12 @@ int main(int argc, char* argv[]) {
     // Links and files come from the desktop entry's arguments; a second launch hands them over.
     const velmora::LaunchRequest request =
         velmora::LaunchRequest::fromArguments(QApplication::arguments().mid(1), QDir::currentPath());
+    // The desktop entry's actions start "velmora --shortcut=NAME".
+    const auto shortcut = velmora::SingleInstance::shortcutArgument(QApplication::arguments().mid(1));
     velmora::SingleInstance instance;
     if (!instance.claim()) {
-        instance.handOff(request);
+        if (shortcut) instance.sendShortcut(*shortcut);
+        else instance.handOff(request);
         return 0;
     }
 
@@ -30,5 +33,6 @@ int main(int argc, char* argv[]) {
     velmora::VelmoraApp velmora(velmora::UserDefaults::standard());
     velmora.launch(&instance);
     if (!request.isEmpty()) velmora.open(request);
+    if (shortcut) velmora.runShortcut(*shortcut);
     return app.exec();
 }

@@ -9,6 +9,8 @@
 #include <QMenuBar>
 
 #include "app/app_delegate.h"
+#include "app/app_shortcuts.h"
+#include "app/intents_service.h"
 #include "app/app_environment.h"
 #include "app/capture_coordinator.h"
 #include "app/menu_commands.h"
@@ -137,6 +139,18 @@ void VelmoraApp::launch(SingleInstance* instance) {
 
     appDelegate_->applicationDidFinishLaunching(instance);
     if (instance) connect(instance, &SingleInstance::requestReceived, this, &VelmoraApp::open);
+
+    // The intents answer on the bus the instance holds its name on; shortcuts come either way.
+    intents_ = std::make_unique<IntentsService>(defaults_);
+    shortcuts_ = std::make_unique<AppShortcuts>();
+    if (instance) {
+        if (instance->activeTransport() == SingleInstance::Transport::dbus) intents_->registerOn(instance->bus());
+        connect(instance, &SingleInstance::shortcutRequested, this, &VelmoraApp::runShortcut);
+    }
+}
+
+void VelmoraApp::runShortcut(const QString& name) {
+    if (shortcuts_) shortcuts_->run(name);
 }
 
 bool VelmoraApp::eventFilter(QObject* watched, QEvent* event) {

@@ -26,6 +26,8 @@ namespace velmora {
 
 class AppDelegate;
 class AppEnvironment;
+class AppShortcuts;
+class IntentsService;
 class CallFlybyCoordinator;
 class CaptureCoordinator;
 class FocusOverlayController;
@@ -79,6 +81,9 @@ public:
 
     // What a launch or a later launch asks to open.
     void open(const LaunchRequest& request);
+    // A desktop entry's shortcut ("--shortcut=NAME"); unknown names do nothing.
+    void runShortcut(const QString& name);
+    IntentsService* intents() const { return intents_.get(); }
 
     struct LabelInputs {
         bool inCall = false;
@@ -111,6 +116,8 @@ private:
     std::unique_ptr<UpdateController> updates_;
     std::unique_ptr<FocusOverlayController> focusOverlay_;
     std::unique_ptr<CallFlybyCoordinator> callFlyby_;
+    std::unique_ptr<IntentsService> intents_;
+    std::unique_ptr<AppShortcuts> shortcuts_;
 
     QPointer<QMainWindow> mainWindow_;
     // The same window, compared by address alone: it still sends events while being destroyed,

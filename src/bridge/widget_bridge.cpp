@@ -155,7 +155,7 @@ void WidgetBridge::enqueue(const PendingAction& action) {
     writeShared(AppGroup::File::pending, queue);
 }
 
-QList<WidgetBridge::PendingAction> WidgetBridge::drainPendingActions() {
+QList<WidgetBridge::PendingAction> WidgetBridge::drainPendingActions(const std::function<void()>& whileTaken) {
     const std::optional<QString> path = AppGroup::url(AppGroup::File::pending);
     if (!path) return {};
     const PendingLock lock(*path);
@@ -167,6 +167,7 @@ QList<WidgetBridge::PendingAction> WidgetBridge::drainPendingActions() {
         QFile::remove(taken);
     }
     if (!QFile::rename(*path, taken)) return actions;
+    if (whileTaken) whileTaken();
     const std::optional<QList<PendingAction>> queue = readShared<QList<PendingAction>>(taken);
     if (!queue || queue->isEmpty()) {
         // Not ours to throw away: the next toggle the widgets record replaces it.

@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 #include "bridge/widget_snapshot.h"
@@ -66,8 +67,9 @@ public:
     static QList<PendingAction> pendingActions();
     // The queue, taken away: the file is first renamed out of the widgets' way (so a toggle
     // recorded meanwhile starts a new queue), read, and removed when it held actions. A file
-    // that does not read, or holds an empty list, is put back as it was.
-    static QList<PendingAction> drainPendingActions();
+    // that does not read, or holds an empty list, is put back as it was. `whileTaken` runs with
+    // the file taken and the lock held (tests of the other program's timing).
+    static QList<PendingAction> drainPendingActions(const std::function<void()>& whileTaken = {});
 
     // The keychain entry's name under the storage's service.
     static inline const QString credentialsKey = QStringLiteral("widget-credentials");

@@ -70,6 +70,13 @@ void WidgetSnapshot::Item::toJson(JsonOut& out) const {
     out.writeIfPresent("projectName"_L1, projectName);
 }
 
+std::optional<QUrl> WidgetSnapshot::Call::webJoinUrl() const {
+    if (!joinUrl) return std::nullopt;
+    const QString scheme = joinUrl->scheme().toLower();
+    if (scheme != u"http"_s && scheme != u"https"_s) return std::nullopt;
+    return joinUrl;
+}
+
 WidgetSnapshot::Call WidgetSnapshot::Call::fromJson(const JsonIn& in) {
     return {
         .id = in.required<QString>("id"_L1),

@@ -56,6 +56,10 @@ struct WidgetSnapshot {
         QDateTime start;
         std::optional<QUrl> joinUrl;
 
+        // The join link when it is a web page (http or https): links come from other people's
+        // events, so anything else is treated as no link at all.
+        std::optional<QUrl> webJoinUrl() const;
+
         static Call fromJson(const JsonIn& in);
         void toJson(JsonOut& out) const;
         friend bool operator==(const Call&, const Call&) = default;

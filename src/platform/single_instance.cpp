@@ -36,6 +36,7 @@ public:
 public slots:
     Q_SCRIPTABLE void Open(const QStringList& arguments) { owner_->receiveOpen(arguments); }
     Q_SCRIPTABLE void MakeTask(const QString& text) { owner_->receiveMakeTask(text); }
+    Q_SCRIPTABLE void RunShortcut(const QString& name) { owner_->receiveShortcut(name); }
 
 private:
     SingleInstance* owner_;
@@ -81,6 +82,10 @@ QByteArray InstanceMessage::encode() const {
         message.insert(u"kind", QStringLiteral("makeTask"));
         message.insert(u"text", text);
         break;
+    case Kind::shortcut:
+        message.insert(u"kind", QStringLiteral("shortcut"));
+        message.insert(u"text", text);
+        break;
     }
     return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
@@ -95,6 +100,7 @@ std::optional<InstanceMessage> InstanceMessage::decode(const QByteArray& bytes) 
         return open;
     }
     if (kind == u"makeTask") return InstanceMessage{.kind = Kind::makeTask, .text = message.value(u"text").toString()};
+    if (kind == u"shortcut") return InstanceMessage{.kind = Kind::shortcut, .text = message.value(u"text").toString()};
     return std::nullopt;
 }
 
@@ -176,6 +182,7 @@ void SingleInstance::receive(const InstanceMessage& message) {
     switch (message.kind) {
     case InstanceMessage::Kind::open: receiveOpen(message.arguments); break;
     case InstanceMessage::Kind::makeTask: receiveMakeTask(message.text); break;
+    case InstanceMessage::Kind::shortcut: receiveShortcut(message.text); break;
     }
 }
 
@@ -189,13 +196,30 @@ void SingleInstance::receiveMakeTask(const QString& text) {
     emit makeTaskRequested(text);
 }
 
+void SingleInstance::receiveShortcut(const QString& name) {
+    if (name.isEmpty()) return;
+    emit shortcutRequested(name);
+}
+
+std::optional<QString> SingleInstance::shortcutArgument(const QStringList& arguments) {
+    static const QString option = QStringLiteral("--shortcut=");
+    std::optional<QString> name;
+    for (const QString& argument : arguments)
+        if (argument.startsWith(option)) name = argument.mid(option.size());
+    return name;
+}
+
 bool SingleInstance::sendMessage(const InstanceMessage& message) {
     if (usesBus()) {
         if (!bus_.isConnected()) return false;
-        const bool open = message.kind == InstanceMessage::Kind::open;
-        QDBusMessage call = QDBusMessage::createMethodCall(key_, objectPath, interfaceName,
-                                                           open ? QStringLiteral("Open") : QStringLiteral("MakeTask"));
-        if (open) call << message.arguments;
+        QString method;
+        switch (message.kind) {
+        case InstanceMessage::Kind::open: method = QStringLiteral("Open"); break;
+        case InstanceMessage::Kind::makeTask: method = QStringLiteral("MakeTask"); break;
+        case InstanceMessage::Kind::shortcut: method = QStringLiteral("RunShortcut"); break;
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(key_, objectPath, interfaceName, method);
+        if (message.kind == InstanceMessage::Kind::open) call << message.arguments;
         else call << message.text;
         // Events keep flowing while waiting, so a running instance in this same process can answer.
         const QDBusMessage reply = bus_.call(call, QDBus::BlockWithGui, kConnectTimeoutMs);
@@ -216,6 +240,10 @@ bool SingleInstance::handOff(const LaunchRequest& request) {
 
 bool SingleInstance::sendMakeTask(const QString& text) {
     return sendMessage({.kind = InstanceMessage::Kind::makeTask, .text = text});
+}
+
+bool SingleInstance::sendShortcut(const QString& name) {
+    return sendMessage({.kind = InstanceMessage::Kind::shortcut, .text = name});
 }
 
 }  // namespace velmora

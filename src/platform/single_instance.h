@@ -2,7 +2,8 @@
 // One running Velmora per user. The first launch claims the app's name (on the D-Bus session bus
 // when there is one, else a local socket only this user can reach); a later launch hands its
 // URLs and files to the running instance and exits. The running instance also answers the
-// desktop's "make a task from this text" call (the D-Bus method MakeTask).
+// desktop's "make a task from this text" call (the D-Bus method MakeTask) and runs the desktop
+// entry's shortcuts ("velmora --shortcut=NAME", the D-Bus method RunShortcut).
 #include <QDBusConnection>
 #include <QList>
 #include <QObject>
@@ -32,10 +33,10 @@ struct LaunchRequest {
 // One message of a later launch to the running instance: open a request's arguments, or make a
 // task from a text. On the local socket it travels as one JSON object; over D-Bus as a call.
 struct InstanceMessage {
-    enum class Kind { open, makeTask };
+    enum class Kind { open, makeTask, shortcut };
     Kind kind = Kind::open;
     QStringList arguments;  // open
-    QString text;           // makeTask
+    QString text;           // makeTask; the shortcut's name
 
     QByteArray encode() const;
     // None for bytes that are not such a message (they are then ignored).
@@ -66,16 +67,26 @@ public:
     // From a later launch: hands the request to the running instance; true when it went out.
     bool handOff(const LaunchRequest& request);
     bool sendMakeTask(const QString& text);
+    bool sendShortcut(const QString& name);
+
+    // The bus the instance claimed its name on (when its transport is dbus).
+    QDBusConnection bus() const { return bus_; }
 
     // Delivered to the running instance (also used by the D-Bus endpoint).
     void receiveOpen(const QStringList& arguments);
     void receiveMakeTask(const QString& text);
+    void receiveShortcut(const QString& name);
+
+    // The shortcut a launch names with "--shortcut=NAME" (the last one), if any.
+    static std::optional<QString> shortcutArgument(const QStringList& arguments);
 
 signals:
     // A later launch's URLs and files; an empty request asks only to bring the app forward.
     void requestReceived(const velmora::LaunchRequest& request);
     // Text the desktop wants turned into a task.
     void makeTaskRequested(const QString& text);
+    // A desktop shortcut to run, by its name (not yet checked against the known ones).
+    void shortcutRequested(const QString& name);
 
 private:
     bool sendMessage(const InstanceMessage& message);

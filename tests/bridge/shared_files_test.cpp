@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include "bridge/widget_bridge.h"
 #include "foundation/files.h"
 #include "support/async_runner.h"
+#include "support/qt_printers.h"
 
 namespace velmora {
 namespace {
@@ -101,6 +105,56 @@ TEST_F(SharedFilesTest, UnreadableQueueIsKeptByTheDrainThenReplaced) {
         EXPECT_EQ(readFileIfExists(pendingPath()), bytes);
     }
     WidgetBridge::enqueue(action(3));
+    EXPECT_EQ(WidgetBridge::pendingActions(), QList<Action>{action(3)});
+}
+
+// The other program: given the shared folder and a task through the environment, it says
+// whether the queue's lock is held when it arrives, then records a done toggle.
+constexpr const char* kChildFolder = "VELMORA_PENDING_CHILD_FOLDER";
+constexpr const char* kChildTask = "VELMORA_PENDING_CHILD_TASK";
+
+TEST(PendingQueueChild, Enqueue) {
+    const QString folder = QString::fromUtf8(qgetenv(kChildFolder));
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of a drain test";
+    AppGroup::setContainerOverride(folder);
+    QLockFile probe(*AppGroup::url(AppGroup::File::pending) + u".lock"_s);
+    const bool busy = !probe.tryLock(0);
+    if (!busy) probe.unlock();
+    fputs(busy ? "lock: busy\n" : "lock: free\n", stdout);
+    fflush(stdout);
+    const int task = qEnvironmentVariableIntValue(kChildTask);
+    WidgetBridge::enqueue(action(task));
+    AppGroup::setContainerOverride({});
+}
+
+TEST_F(SharedFilesTest, AToggleRecordedByTheOtherProgramMidDrainIsKept) {
+    const QString folder = root.filePath(u"group"_s);
+    AppGroup::setContainerOverride(folder);
+    WidgetBridge::enqueue(action(1));
+    WidgetBridge::enqueue(action(2));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildFolder), folder);
+    environment.insert(QString::fromLatin1(kChildTask), u"3"_s);
+    child.setProcessEnvironment(environment);
+    QString arrived;
+    const QList<Action> drained = WidgetBridge::drainPendingActions([&] {
+        // The queue is taken and locked: the other program arrives now and has to wait.
+        child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=PendingQueueChild.Enqueue"_s});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        // Past the test runner's own lines to the child's word on the lock.
+        while (!arrived.startsWith(u"lock: "_s)) {
+            while (!child.canReadLine())
+                if (!child.waitForReadyRead(10000)) return;
+            arrived = QString::fromUtf8(child.readLine()).trimmed();
+        }
+    });
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(arrived, u"lock: busy"_s);
+    EXPECT_EQ(drained, (QList<Action>{action(1), action(2)}));
+    // Its toggle starts a new queue rather than vanishing with the drained one.
     EXPECT_EQ(WidgetBridge::pendingActions(), QList<Action>{action(3)});
 }
 

@@ -80,9 +80,13 @@ TEST_F(Bus, SecondLaunchHandsOffOverTheSessionBus) {
     request.urls = {QUrl(QStringLiteral("velmora://section/today"))};
     ASSERT_TRUE(second.handOff(request));
     ASSERT_TRUE(second.sendMakeTask(QStringLiteral("Book the venue")));
-    ASSERT_TRUE(test::runUntil([&] { return !received.empty() && !texts.isEmpty(); }));
+    QStringList shortcuts;
+    QObject::connect(&first, &SingleInstance::shortcutRequested, [&](const QString& name) { shortcuts.append(name); });
+    ASSERT_TRUE(second.sendShortcut(QStringLiteral("whats-next")));
+    ASSERT_TRUE(test::runUntil([&] { return !received.empty() && !texts.isEmpty() && !shortcuts.isEmpty(); }));
     EXPECT_EQ(received.front(), request);
     EXPECT_EQ(texts, QStringList{QStringLiteral("Book the venue")});
+    EXPECT_EQ(shortcuts, QStringList{QStringLiteral("whats-next")});
 }
 
 TEST_F(Bus, NotificationsGoOutWithActionsAndComeBackByOurIdentifier) {

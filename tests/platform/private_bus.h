@@ -27,6 +27,8 @@ public:
         process_.waitForFinished(5000);
     }
     bool isRunning() const { return !address_.isEmpty(); }
+    // For other programs (gdbus) to reach the same bus.
+    const QString& address() const { return address_; }
 
     QDBusConnection connect() {
         const QString name = QStringLiteral("test-bus-") + QUuid::createUuid().toString(QUuid::Id128);

@@ -64,6 +64,20 @@ TEST(SingleInstance, SecondLaunchHandsItsRequestToTheFirstOverALocalSocket) {
     ASSERT_TRUE(second.sendMakeTask(QStringLiteral("Call the printer about the quote")));
     ASSERT_TRUE(test::runUntil([&] { return !texts.isEmpty(); }));
     EXPECT_EQ(texts, QStringList{QStringLiteral("Call the printer about the quote")});
+
+    QStringList shortcuts;
+    QObject::connect(&first, &SingleInstance::shortcutRequested, [&](const QString& name) { shortcuts.append(name); });
+    ASSERT_TRUE(second.sendShortcut(QStringLiteral("complete")));
+    ASSERT_TRUE(test::runUntil([&] { return !shortcuts.isEmpty(); }));
+    EXPECT_EQ(shortcuts, QStringList{QStringLiteral("complete")});
+}
+
+TEST(SingleInstance, ShortcutArgumentIsTheLastOneGiven) {
+    EXPECT_EQ(SingleInstance::shortcutArgument({QStringLiteral("velmora://section/today")}), std::nullopt);
+    EXPECT_EQ(SingleInstance::shortcutArgument({QStringLiteral("--shortcut=focus"), QStringLiteral("--shortcut=complete")}),
+              QStringLiteral("complete"));
+    // A shortcut is no file or link to open.
+    EXPECT_TRUE(LaunchRequest::fromArguments({QStringLiteral("--shortcut=focus")}, QStringLiteral("/")).isEmpty());
 }
 
 TEST(SingleInstance, HandOffFailsWhenNobodyRuns) {

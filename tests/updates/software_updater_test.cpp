@@ -2,12 +2,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
+#include "backend/http_transport.h"
 #include "backend/testing/recording_transport.h"
 #include "support/async_runner.h"
 #include "updates/appcast.h"
@@ -49,13 +52,14 @@ private:
     EVP_PKEY* key_ = nullptr;
 };
 
-QByteArray feed(const QString& version, const QByteArray& signature, qint64 length) {
+QByteArray feed(const QString& version, const QByteArray& signature, qint64 length,
+               const QString& base = u"https://updates.example"_s) {
     return uR"(<?xml version="1.0"?>
 <rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle" version="2.0"><channel>
 <item><title>0.0.9</title><enclosure url="https://updates.example/old.tar.gz" sparkle:shortVersionString="0.0.9" length="1"/></item>
 <item><title>%1</title><description><![CDATA[<ul><li>Faster</li></ul>]]></description>
-<enclosure url="https://updates.example/Velmora-%1.tar.gz" sparkle:shortVersionString="%1" length="%2" sparkle:edSignature="%3"/></item>
-</channel></rss>)"_s.arg(version).arg(length).arg(QString::fromLatin1(signature.toBase64())).toUtf8();
+<enclosure url="%4/Velmora-%1.tar.gz" sparkle:shortVersionString="%1" length="%2" sparkle:edSignature="%3"/></item>
+</channel></rss>)"_s.arg(version).arg(length).arg(QString::fromLatin1(signature.toBase64()), base).toUtf8();
 }
 
 class SoftwareUpdaterTest : public ::testing::Test {
@@ -150,6 +154,79 @@ TEST_F(SoftwareUpdaterTest, NothingNewerMeansNoDownload) {
     transport->enqueue(200, feed(u"0.1.0"_s, key.sign(archive), archive.size()));
     EXPECT_EQ(test::run(updater().checkAndDownload()), std::nullopt);
     EXPECT_EQ(transport->requests().size(), 1);
+}
+
+// A web server on the loopback interface that answers GETs from a table of paths, so the
+// updater runs over real HTTP and Qt Network rather than the recording transport.
+class LoopbackFeed : public QObject {
+public:
+    LoopbackFeed() {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString base() const { return u"http://127.0.0.1:%1"_s.arg(server_.serverPort()); }
+    QHash<QString, QByteArray> files;
+    QStringList asked;
+
+private:
+    void answer(QTcpSocket* socket) {
+        QByteArray& head = heads_[socket];
+        head += socket->readAll();
+        if (!head.contains("\r\n\r\n")) return;
+        const QString path = QString::fromLatin1(head.split(' ').value(1));
+        heads_.remove(socket);
+        asked.append(path);
+        const bool found = files.contains(path);
+        const QByteArray body = files.value(path, "not found");
+        socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                      QByteArray("Content-Length: ") + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> heads_;
+};
+
+TEST_F(SoftwareUpdaterTest, LoopbackFeedOverRealHttp) {
+    LoopbackFeed web;
+    TestKey other;
+    const auto updaterOver = [&] {
+        return SoftwareUpdater({QUrl(web.base() + u"/appcast.xml"_s), key.publicKey(), u"0.1.0"_s, folder.filePath(u"downloads"_s),
+                                folder.filePath(u"install"_s)},
+                               std::make_shared<NetworkTransport>());
+    };
+    struct Case {
+        const char* name;
+        QByteArray signature;
+        QByteArray body;
+    };
+    const std::vector<Case> refused{
+        {"unsigned", {}, archive},
+        {"signed by another key", other.sign(archive), archive},
+        {"truncated", key.sign(archive), archive.left(archive.size() / 2)},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        web.files = {{u"/appcast.xml"_s, feed(u"2.0.0"_s, c.signature, archive.size(), web.base())},
+                     {u"/Velmora-2.0.0.tar.gz"_s, c.body}};
+        EXPECT_EQ(test::run(updaterOver().checkAndDownload()), std::nullopt);
+        EXPECT_TRUE(downloads().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"install"_s)));
+    }
+
+    web.files = {{u"/appcast.xml"_s, feed(u"2.0.0"_s, key.sign(archive), archive.size(), web.base())},
+                 {u"/Velmora-2.0.0.tar.gz"_s, archive}};
+    web.asked.clear();
+    SoftwareUpdater updates = updaterOver();
+    const auto ready = test::run(updates.checkAndDownload());
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(web.asked, (QStringList{u"/appcast.xml"_s, u"/Velmora-2.0.0.tar.gz"_s}));
+    ASSERT_TRUE(updates.install(*ready));
+    EXPECT_TRUE(QFile::exists(folder.filePath(u"install/versions/2.0.0/velmora"_s)));
 }
 
 TEST(Appcast, NewestNewerItem) {
