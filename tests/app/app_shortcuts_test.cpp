@@ -1,6 +1,7 @@
 // The desktop entry's shortcuts: its actions, what each asks first, and the answers shown.
 #include <QLineEdit>
-#include <QSettings>
+#include <QFile>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,33 @@ using namespace Qt::StringLiterals;
 
 QUuid id(int n) { return QUuid(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0'))); }
 
+// "Group/Key" → value of a desktop entry file (";" is no comment there, unlike in INI files).
+QHash<QString, QString> desktopEntry(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QHash<QString, QString> values;
+    QString group;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            group = line.mid(1, line.size() - 2);
+        } else if (const qsizetype equals = line.indexOf(u'='); equals > 0 && !line.startsWith(u'#')) {
+            values.insert(group + u'/' + line.left(equals), line.mid(equals + 1));
+        }
+    }
+    return values;
+}
+
 TEST(AppShortcutsEntry, DesktopActionsAreTheFiveShortcutsInOrder) {
-    QSettings entry(QStringLiteral(VELMORA_DESKTOP_FILE), QSettings::IniFormat);
-    QStringList actions = entry.value(u"Desktop Entry/Actions"_s).toStringList();
+    const QHash<QString, QString> entry = desktopEntry(QStringLiteral(VELMORA_DESKTOP_FILE));
+    QStringList actions = entry.value(u"Desktop Entry/Actions"_s).split(u';');
     actions.removeAll(QString());
     QStringList names;
     for (const AppShortcut& shortcut : AppShortcuts::all()) {
         names << shortcut.name;
         const QString group = u"Desktop Action "_s + shortcut.name + u'/';
-        EXPECT_EQ(entry.value(group + u"Name"_s).toString(), shortcut.shortTitle);
-        EXPECT_EQ(entry.value(group + u"Icon"_s).toString(), shortcut.icon);
-        EXPECT_EQ(entry.value(group + u"Exec"_s).toString(), u"velmora --shortcut="_s + shortcut.name);
+        EXPECT_EQ(entry.value(group + u"Name"_s), shortcut.shortTitle);
+        EXPECT_EQ(entry.value(group + u"Icon"_s), shortcut.icon);
+        EXPECT_EQ(entry.value(group + u"Exec"_s), u"velmora --shortcut="_s + shortcut.name);
     }
     EXPECT_EQ(actions, names);
     EXPECT_EQ(names, (QStringList{u"add-task"_s, u"whats-next"_s, u"focus"_s, u"join-call"_s, u"complete"_s}));

@@ -70,7 +70,7 @@ protected:
             },
             .bringForward = [this] { ++broughtForward; },
             .zone = QTimeZone::utc(),
-            .locale = QLocale::c(),
+            .locale = QLocale(QLocale::English, QLocale::UnitedKingdom),
         });
     }
 
@@ -206,8 +206,15 @@ TEST_F(ShortcutIntentsTest, CaptureReadsTheSentenceIntoTheCaptureProject) {
     reply(test::taskRow(id(6)));
     EXPECT_EQ(test::run(intents().captureTask(u" Read https://a.example/1 and https://b.example/2 \n"_s)),
               u"Added to Inbox."_s);
-    ASSERT_EQ(requests().size(), 1);
-    const QJsonObject body = test::bodyOf(requests().first()).toObject();
+    // The new task's insert (the GitHub follow-up may ask after it).
+    const auto inserts = [this] {
+        QList<QJsonObject> bodies;
+        for (const HttpRequest& request : requests())
+            if (test::requestLine(request).startsWith(u"POST tasks"_s)) bodies.append(test::bodyOf(request).toObject());
+        return bodies;
+    };
+    ASSERT_EQ(inserts().size(), 1);
+    const QJsonObject body = inserts().first();
     EXPECT_EQ(body.value(u"project_id"_s).toString(), uuidUpper(id(21)));
     EXPECT_EQ(body.value(u"created_by"_s).toString(), uuidUpper(id(30)));
     EXPECT_EQ(body.value(u"status"_s).toString(), u"todo"_s);
@@ -216,7 +223,8 @@ TEST_F(ShortcutIntentsTest, CaptureReadsTheSentenceIntoTheCaptureProject) {
     credentials.reset();
     reply(test::taskRow(id(6)));
     test::run(intents().captureTask(u"Plain task"_s));
-    const QJsonObject plain = test::bodyOf(requests().last()).toObject();
+    ASSERT_EQ(inserts().size(), 2);
+    const QJsonObject plain = inserts().last();
     EXPECT_FALSE(plain.contains(u"description"_s) && !plain.value(u"description"_s).isNull());
     EXPECT_FALSE(plain.contains(u"created_by"_s) && !plain.value(u"created_by"_s).isNull());
     EXPECT_EQ(plain.value(u"title"_s).toString(), u"Plain task"_s);
