@@ -8,6 +8,7 @@
 
 #include "capture/text_forms.h"
 #include "capture/typed_time.h"
+#include "models/clock_text.h"
 
 namespace velmora::TypedTime {
 using namespace Qt::StringLiterals;
@@ -192,9 +193,7 @@ std::optional<Reading> read(const QString& typed, const QDateTime& now, const Ca
 
     if (!day && !minute) return std::nullopt;
     if (!day) {
-        const QTime clock = calendar.timeOf(now);
-        const qint64 current = clock.hour() * 60 + clock.minute();
-        day = *minute > current ? start : plusDays(start, 1, calendar);
+        day = *minute > minuteOfDay(now, calendar) ? start : plusDays(start, 1, calendar);
     }
     return Reading{*day, minute, time ? time->afternoonGuess : false, length};
 }

@@ -29,6 +29,11 @@ QString dayClockText(const QDateTime& instant, const QDateTime& now, const Calen
     return weekday + u' ' + clockText(instant, calendar);
 }
 
+qint64 minuteOfDay(const QDateTime& instant, const Calendar& calendar) {
+    const QTime time = calendar.timeOf(instant);
+    return time.isValid() ? time.hour() * 60 + time.minute() : 0;
+}
+
 QString minutesShortText(qint64 minutes) {
     if (minutes < 60) return QString::number(minutes) + u'm';
     const qint64 hours = minutes / 60;

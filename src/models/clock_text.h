@@ -15,6 +15,9 @@ QString clockText(const QDateTime& instant, const Calendar& calendar);
 // blank, then clockText.
 QString dayClockText(const QDateTime& instant, const QDateTime& now, const Calendar& calendar);
 
+// The hour times 60 plus the minute of an instant, read in the calendar's zone.
+qint64 minuteOfDay(const QDateTime& instant, const Calendar& calendar);
+
 // A length: "45m" up to 59 minutes (zero and negatives too), "1h", "1h 30m".
 QString minutesShortText(qint64 minutes);
 

@@ -26,11 +26,6 @@ constexpr TextStyle thisTaskStyle = TextStyle::inter(11, FontWeight::medium);
 constexpr double frameRadius = 12;
 constexpr double dragThreshold = 2;
 
-qint64 minuteOfDay(const QDateTime& instant, const Calendar& calendar) {
-    const QTime time = calendar.timeOf(instant);
-    return time.hour() * 60 + time.minute();
-}
-
 QString clock(qint64 minutes) { return QString::number(minutes / 60) + u':' + u"%1"_s.arg(minutes % 60, 2, 10, QChar(u'0')); }
 
 }  // namespace

@@ -34,11 +34,6 @@ constexpr double leftWidth = 300;
 constexpr double rightWidth = 330;
 constexpr double inset = 18;
 
-qint64 minuteOfDay(const QDateTime& instant, const Calendar& calendar) {
-    const QTime t = calendar.timeOf(instant);
-    return t.hour() * 60 + t.minute();
-}
-
 // A suggestion: a date badge beside its day-and-time line and caption; inverted when chosen.
 class SuggestionButton : public Themed<QAbstractButton> {
 public:

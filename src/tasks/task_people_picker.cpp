@@ -85,8 +85,11 @@ QWidget* ringedAvatar(const std::optional<Profile>& profile, bool ringed, QWidge
 }
 
 bool lessByName(const QString& a, const QString& b) {
-    // Code point order of the canonical forms: capitals before small letters, no locale.
-    return canonicalForm(a) < canonicalForm(b);
+    // Code point order of the canonical forms: capitals before small letters, no locale. UTF-16
+    // order would put characters beyond the first plane before U+E000…U+FFFF.
+    const QList<uint> left = canonicalForm(a).toUcs4();
+    const QList<uint> right = canonicalForm(b).toUcs4();
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
 }
 
 }  // namespace

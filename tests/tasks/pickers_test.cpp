@@ -203,6 +203,14 @@ TEST(PeoplePickerRules, OrderAndSearch) {
     EXPECT_EQ(found(u"zoe@example"_s), QStringList{u"Zoe"_s});
     EXPECT_EQ(TaskPeoplePicker::tooltip(true, true), u"Take yourself off this task"_s);
     EXPECT_EQ(TaskPeoplePicker::tooltip(false, false), u"Put them on this task"_s);
+
+    // Code points, not UTF-16 units: a name from beyond the first plane sorts after U+FFxx.
+    people.members = {person(7, u"\U0001F600 Smile"_s), person(8, u"\uFF21 Wide"_s)};
+    people.currentUserId.reset();
+    people.assignees.clear();
+    order.clear();
+    for (const auto& m : TaskPeoplePicker::ordered(people)) order.append(TaskPeoplePicker::nameOf(m));
+    EXPECT_EQ(order, (QStringList{u"\uFF21 Wide"_s, u"\U0001F600 Smile"_s}));
 }
 
 TEST(PeoplePickerView, SearchBoxGroupsAndMoves) {
