@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "foundation/calendar.h"
+
 namespace velmora {
 
 namespace TypedTime {
@@ -26,6 +28,11 @@ std::optional<QStringList> groups(const QString& pattern, const QString& text);
 // Minutes: an hour form ("1h30", "1,5 hours", "2hore", no ceiling) or minutes from 1 to 1440
 // ("90", "90 min"); spaces are ignored, any other white space makes the text unreadable.
 std::optional<qint64> length(const QString& text);
+
+// A typed day and time in English or Italian ("mon 14:30", "domani alle 10", "20 oct",
+// "in 2 weeks", "oggi per 45 min"), judged against `now` in `calendar`; none when the text
+// names neither a day nor a time. Counts too large for 64 bits give no reading.
+std::optional<Reading> read(const QString& text, const QDateTime& now, const Calendar& calendar);
 
 }  // namespace TypedTime
 

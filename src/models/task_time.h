@@ -5,11 +5,34 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUuid>
+
+#include <optional>
 
 #include "foundation/calendar.h"
 #include "models/calendar_block.h"
+#include "models/free_slots.h"
 
 namespace velmora::TaskTime {
+
+// One entry of a day's agenda: a block (this task's or another's) or a calendar event.
+struct DayItem {
+    QUuid id;
+    QString title;
+    QDateTime start;
+    QDateTime end;
+    bool isThisTask = false;
+    friend bool operator==(const DayItem&, const DayItem&) = default;
+};
+
+// The block that ends after `now` and starts first (the earlier in the list at equal starts).
+std::optional<CalendarBlock> nextBlock(const QList<CalendarBlock>& blocks, const QDateTime& now);
+
+// The first quarter-hour start between 09:00 and 19:00 on one of `days` calendar days from the
+// day of `from` (never before `from`) where `minutes` (at least 15) fit without meeting `busy`.
+// The one rule for "the next free stretch"; every caller searches 7 days.
+std::optional<QDateTime> firstFreeStart(qint64 minutes, const QList<FreeSlots::Interval>& busy, const QDateTime& from,
+                                        qint64 days, const Calendar& calendar);
 
 // "Mon 14 Oct" with the month, "Mon 14" without, in the calendar's zone, whatever the user's
 // own locale.
