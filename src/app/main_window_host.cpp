@@ -33,11 +33,6 @@ std::optional<Viewer> AppWindowSession::currentViewer() const {
     return Viewer{*id, profile ? profile->fullName : std::nullopt, profile ? profile->avatarUrl : std::nullopt};
 }
 
-std::optional<bool> AppWindowSession::welcomeSeen() const {
-    const auto& profile = environment_.session().profile();
-    return profile ? std::optional<bool>(profile->onboardingWelcomeSeen) : std::nullopt;
-}
-
 std::optional<MainWindowSession::Onboarding> AppWindowSession::onboarding() const {
     const auto& profile = environment_.session().profile();
     if (!profile) return std::nullopt;

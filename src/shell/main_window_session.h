@@ -24,18 +24,13 @@ public:
         if (const std::optional<QUuid> id = signedInUserId()) return Viewer{*id, std::nullopt, std::nullopt};
         return std::nullopt;
     }
-    // Whether the loaded profile says the welcome was seen; none until the profile is loaded.
-    virtual std::optional<bool> welcomeSeen() const = 0;
     // The profile's onboarding flags; none until the profile is loaded.
     struct Onboarding {
         bool welcomeSeen = false;
         bool tourCompleted = false;
         bool checklistDismissed = false;
     };
-    virtual std::optional<Onboarding> onboarding() const {
-        if (const std::optional<bool> seen = welcomeSeen()) return Onboarding{*seen, false, false};
-        return std::nullopt;
-    }
+    virtual std::optional<Onboarding> onboarding() const = 0;
     enum class OnboardingMark { welcomeSeen, tourCompleted, checklistDismissed };
     // The session sets the flag on its profile at once, then writes it; neither fails nor reports.
     virtual QCoro::Task<void> markOnboarding(OnboardingMark) { co_return; }

@@ -11,7 +11,7 @@
 #include "shell/app_sidebar.h"
 #include "shell/connection_health_strip.h"
 #include "shell/pending_writes_bar.h"
-#include "shell/shell_colors.h"
+#include "shell/shell_kit.h"
 #include "shell/global_toolbar.h"
 #include "shell/main_window_session.h"
 #include "shell/reminder_permission_card.h"
@@ -282,7 +282,7 @@ void MainWindowView::buildOverlays() {
     if (UpdateNoticeSource* source = model_->context().updates)
         connect(source, &UpdateNoticeSource::changed, this, &MainWindowView::followNotices);
     reminderCard_ = new ReminderPermissionCard(ReminderPermission::shared(), this);
-    connect(&ReminderPermission::shared(), &ReminderPermission::isAskingChanged, this, &MainWindowView::placeReminderCard);
+    connect(reminderCard_, &ReminderPermissionCard::presenceChanged, this, &MainWindowView::placeReminderCard);
     placeReminderCard();
 }
 
@@ -362,6 +362,7 @@ void MainWindowView::followNotices() {
             }));
         }
         whatsNew_->setPresented(item.has_value());
+        if (item) whatsNew_->content()->setFocus();
     }
     const std::optional<UpdateNotices::Unsupported> notice =
         source ? UpdateNotices::unsupported(*source, UpdateNotices::runningAppVersion()) : std::nullopt;
@@ -375,6 +376,7 @@ void MainWindowView::followNotices() {
                 if (weakSource) UpdateNotices::updateFromUnsupported(*weakSource);
             }, this);
             unsupported_->show();
+            unsupported_->setFocus();
         }
         placeCovers();
     }
@@ -426,7 +428,12 @@ void MainWindowView::followOverlays() {
     searchOverlay_->setPresented(m.isSearching());
     setEscapeBelongsAbove(body_, m.isSearching());
     searchOverlay_->raise();
-    welcome_->setPresented(m.showsWelcome());
+    const bool welcoming = m.showsWelcome();
+    if (welcoming != welcome_->isPresented()) {
+        welcome_->setPresented(welcoming);
+        // Return takes the tour: the sheet has the keyboard while it shows.
+        if (welcoming) welcome_->content()->setFocus();
+    }
     followTour();
     followChecklist();
 }
@@ -453,7 +460,9 @@ void MainWindowView::followSidebarButton() {
 void MainWindowView::placeReminderCard() {
     if (!reminderCard_) return;
     const QSize size = reminderCard_->sizeHint();
-    reminderCard_->setGeometry(width() - size.width() - 20, height() - size.height() - 20, size.width(), size.height());
+    // Out past the trailing edge while it comes and goes.
+    const int slide = int((1 - reminderCard_->presence()) * (size.width() + 20));
+    reminderCard_->setGeometry(width() - size.width() - 20 + slide, height() - size.height() - 20, size.width(), size.height());
     reminderCard_->raise();
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/web_config.h"
 #include "shell/outside_link.h"
+#include "shell/shell_kit.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/shell_button.h"
@@ -40,12 +41,6 @@ private:
     Color color_;
 };
 
-KitLabel* wrapped(const QString& text, const TextStyle& style, const Color& color, QWidget* parent) {
-    auto* label = new KitLabel(text, style, color, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 ShellLink* pageLink(const QString& title, const QString& path, QWidget* parent) {
     auto* link = new ShellLink(title, ShellFont::caption, parent);
     QObject::connect(link, &QAbstractButton::clicked, link, [path] { openOutsideLink(WebConfig::current().page(path)); });
@@ -65,7 +60,7 @@ WhatsNewSheet::WhatsNewSheet(const JustUpdated& update, std::function<void()> on
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
     column->addWidget(new KitLabel(u"UPDATED TO "_s + update.version, kKicker, ShellPalette::muted, this));
-    column->addWidget(wrapped(u"What's new since you last looked"_s, ShellFont::title2, ShellPalette::ink, this));
+    column->addWidget(wrappedLabel(u"What's new since you last looked"_s, ShellFont::title2, ShellPalette::ink, this));
     auto* notes = new QVBoxLayout;
     notes->setSpacing(8);
     for (const QString& note : update.notes.mid(0, notesShown)) {
@@ -73,7 +68,7 @@ WhatsNewSheet::WhatsNewSheet(const JustUpdated& update, std::function<void()> on
         row->setSpacing(8);
         auto* dot = new Dot(6, ShellPalette::amber, this);
         row->addWidget(dot, 0, Qt::AlignTop);
-        row->addWidget(wrapped(note, ShellFont::body, ShellPalette::ink, this), 1);
+        row->addWidget(wrappedLabel(note, ShellFont::body, ShellPalette::ink, this), 1);
         notes->addLayout(row);
     }
     column->addLayout(notes);
@@ -110,16 +105,16 @@ UnsupportedVersionView::UnsupportedVersionView(const UpdateNotices::Unsupported&
     auto* outer = new QVBoxLayout(this);
     outer->addStretch();
     auto* holder = new QWidget(this);
-    holder->setMaximumWidth(columnWidth);
+    holder->setFixedWidth(columnWidth);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(14);
     auto centred = [&](QWidget* w) { column->addWidget(w, 0, Qt::AlignHCenter); };
     centred(new KitLabel(u"YOU ARE ON "_s + notice.running, kKicker, ShellPalette::muted, holder));
-    auto* title = wrapped(u"This version can no longer sync"_s, ShellFont::title, ShellPalette::ink, holder);
+    auto* title = wrappedLabel(u"This version can no longer sync"_s, ShellFont::title, ShellPalette::ink, holder);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    auto* body = wrapped(u"Your tasks are safe on the server. Install "_s + notice.minimum +
+    auto* body = wrappedLabel(u"Your tasks are safe on the server. Install "_s + notice.minimum +
                              u" or later to keep working, it takes under a minute."_s,
                          ShellFont::body, ShellPalette::muted, holder);
     body->setAlignment(Qt::AlignHCenter);

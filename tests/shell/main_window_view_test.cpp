@@ -18,6 +18,7 @@
 #include "ui/shell_button.h"
 #include "support/async_runner.h"
 #include "support/qt_printers.h"
+#include "ui/animation.h"
 #include "ui/modal_overlay.h"
 #include "ui/split_menu_button.h"
 #include "ui/symbol_view.h"
@@ -236,6 +237,7 @@ TEST_F(MainWindowViewTest, TheFooterAndTheBellReachTheWindow) {
 }
 
 TEST_F(MainWindowViewTest, TheWelcomeSheetLeadsIntoTheTourPanel) {
+    AnimationDriver::shared().setReduceMotionOverride(true);  // the sheet on screen at once
     f.session.flags = MainWindowSession::Onboarding{};
     emit f.session.profileChanged();
     test::drain();
@@ -261,6 +263,7 @@ TEST_F(MainWindowViewTest, TheWelcomeSheetLeadsIntoTheTourPanel) {
     test::drain();
     EXPECT_FALSE(view->tourPanel()->isVisible());
     EXPECT_TRUE(f.session.marks.contains(MainWindowSession::OnboardingMark::tourCompleted));
+    AnimationDriver::shared().setReduceMotionOverride(std::nullopt);
 }
 
 TEST_F(MainWindowViewTest, TheChecklistSitsInTheFooterWhileTheProfileKeepsIt) {
@@ -288,6 +291,7 @@ struct NoticesViewTest : ::testing::Test {
     std::unique_ptr<MainWindowView> view;
 
     void SetUp() override {
+        AnimationDriver::shared().setReduceMotionOverride(true);  // the notices on screen at once
         MainWindowContext context = f.context();
         context.updates = &updates;
         view = std::make_unique<MainWindowView>(std::move(context));
@@ -295,6 +299,7 @@ struct NoticesViewTest : ::testing::Test {
         view->show();
         test::drain();
     }
+    void TearDown() override { AnimationDriver::shared().setReduceMotionOverride(std::nullopt); }
 };
 
 TEST_F(NoticesViewTest, WhatsNewShowsOnlyAnUpdateWithNotesAndGoesWhenDone) {

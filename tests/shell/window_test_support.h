@@ -1,6 +1,6 @@
 #pragma once
 // A main window over a root environment on the recording transport, with a session the test
-// drives: who is signed in, whether the welcome was seen, whether a focus session runs.
+// drives: who is signed in, the profile's onboarding flags, whether a focus session runs.
 #include <QUuid>
 
 #include <memory>
@@ -21,7 +21,6 @@ namespace velmora::test {
 class FakeWindowSession final : public MainWindowSession {
 public:
     std::optional<QUuid> user;
-    std::optional<bool> seen;
     bool focusing = false;
     bool ready = true;
     int captures = 0;
@@ -30,7 +29,6 @@ public:
     int versionReports = 0;
 
     std::optional<QUuid> signedInUserId() const override { return user; }
-    std::optional<bool> welcomeSeen() const override { return seen; }
     // The profile's flags; none while no profile is loaded.
     std::optional<Onboarding> flags;
     QList<OnboardingMark> marks;

@@ -7,6 +7,7 @@
 
 #include "shell/guided_tours.h"
 #include "shell/tour_demo_task.h"
+#include "shell/shell_kit.h"
 #include "ui/painting.h"
 #include "ui/palette.h"
 #include "ui/shell_button.h"
@@ -18,12 +19,6 @@ namespace velmora {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-KitLabel* wrapped(const QString& text, const TextStyle& style, const Color& color, QWidget* parent) {
-    auto* label = new KitLabel(text, style, color, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 void paintCard(QWidget* widget, const Color& fill) {
     QPainter p(widget);
@@ -55,6 +50,35 @@ protected:
 
 }  // namespace
 
+// One capsule per beat: the current one wide, those up to it in the accent colour.
+class TourProgress : public QWidget {
+public:
+    explicit TourProgress(QWidget* parent) : QWidget(parent) { setFixedHeight(4); }
+    void set(int index, int count) {
+        index_ = index;
+        count_ = count;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        double x = 0;
+        for (int i = 0; i < count_; ++i) {
+            const double w = i == index_ ? 12 : 4;
+            p.setBrush((i <= index_ ? ShellPalette::accent : ShellPalette::muted.opacity(0.25)).resolve());
+            p.drawRoundedRect(QRectF(x, 0, w, 4), 2, 2);
+            x += w + 3;
+        }
+    }
+
+private:
+    int index_ = 0;
+    int count_ = 0;
+};
+
 WelcomeSheet::WelcomeSheet(std::function<void()> onTour, std::function<void()> onLater, QWidget* parent)
     : Themed<QWidget>(parent) {
     setObjectName(u"WelcomeSheet"_s);
@@ -65,7 +89,7 @@ WelcomeSheet::WelcomeSheet(std::function<void()> onTour, std::function<void()> o
     column->setSpacing(14);
     column->addWidget(new Badge(this));
     column->addWidget(new KitLabel(u"Welcome to Velmora"_s, ShellFont::title, ShellPalette::ink, this));
-    column->addWidget(wrapped(u"This is where the team plans the work and then puts it on the calendar, in a day you can "
+    column->addWidget(wrappedLabel(u"This is where the team plans the work and then puts it on the calendar, in a day you can "
                               u"actually do. Take a minute and we will show you round. You can start the tour again "
                               u"whenever you like, from Settings."_s,
                               ShellFont::body, ShellPalette::muted, this));
@@ -109,12 +133,14 @@ TourPanel::TourPanel(GuidedTours& tours, QWidget* parent) : Themed<QWidget>(pare
     header->addStretch();
     header->addWidget(counter_);
     column->addLayout(header);
-    title_ = wrapped(QString(), ShellFont::title3, ShellPalette::ink, this);
-    text_ = wrapped(QString(), ShellFont::body, ShellPalette::muted, this);
-    sentence_ = wrapped(TourDemoTask::sentence, ShellFont::body.monospaced(), ShellPalette::ink, this);
+    title_ = wrappedLabel(QString(), ShellFont::title3, ShellPalette::ink, this);
+    text_ = wrappedLabel(QString(), ShellFont::body, ShellPalette::muted, this);
+    sentence_ = wrappedLabel(TourDemoTask::sentence, ShellFont::body.monospaced(), ShellPalette::ink, this);
     column->addWidget(title_);
     column->addWidget(text_);
     column->addWidget(sentence_);
+    progress_ = new TourProgress(this);
+    column->addWidget(progress_);
     auto* buttons = new QHBoxLayout;
     skip_ = new ShellButton(u"Skip"_s, QString(), {ShellButtonStyle::Kind::ghost}, this);
     back_ = new ShellButton(u"Back"_s, QString(), {ShellButtonStyle::Kind::outline}, this);
@@ -141,6 +167,7 @@ void TourPanel::sync() {
     title_->setText(beat->title);
     text_->setText(beat->text);
     sentence_->setVisible(beat->act && beat->act->kind == TourAct::Kind::createDemoTask);
+    progress_->set(tours_.tourIndex(), int(count));
     back_->setEnabled(tours_.tourIndex() > 0);
     next_->setText(tours_.tourIndex() + 1 == count ? u"Done"_s : u"Next"_s);
     adjustSize();

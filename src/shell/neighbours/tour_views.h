@@ -14,6 +14,7 @@ class GuidedTours;
 class KitLabel;
 class ShellButton;
 class SymbolView;
+class TourProgress;
 
 class WelcomeSheet : public Themed<QWidget> {
     Q_OBJECT
@@ -55,6 +56,7 @@ private:
     KitLabel* title_;
     KitLabel* text_;
     KitLabel* sentence_;
+    TourProgress* progress_;
     ShellButton* skip_;
     ShellButton* back_;
     ShellButton* next_;
