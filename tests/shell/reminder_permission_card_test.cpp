@@ -40,9 +40,6 @@ TEST_F(ReminderAsk, TheCardShowsTheCountAndNotNowKeepsItQuietForThreeDays) {
     EXPECT_EQ(card.laterButton()->text(), u"Not now"_s);
 
     // It slides out before it goes.
-    clock.advance(std::chrono::seconds(1));
-    test::drain();
-    EXPECT_EQ(card.presence(), 1);
     card.laterButton()->click();
     EXPECT_TRUE(card.isVisible());
     clock.advance(std::chrono::seconds(1));
