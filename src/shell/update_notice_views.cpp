@@ -125,6 +125,8 @@ UnsupportedVersionView::UnsupportedVersionView(const UpdateNotices::Unsupported&
     centred(update_);
     const QString host = WebConfig::current().page(u"/download"_s).host();
     centred(pageLink(u"Or download it from "_s + host, u"/download"_s, holder));
+    // Wrapped lines need their height for the column's fixed width.
+    holder->setFixedHeight(column->totalHeightForWidth(columnWidth));
     outer->addWidget(holder, 0, Qt::AlignHCenter);
     outer->addStretch();
     connect(update_, &QAbstractButton::clicked, this, [this] {
