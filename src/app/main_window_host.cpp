@@ -5,6 +5,7 @@
 #include "app/neighbours/capture_services.h"
 #include "app/neighbours/shell_services.h"
 #include "app/session_store.h"
+#include "app/update_notice_source.h"
 #include "backend/supabase_client_provider.h"
 #include "repositories/ai_run_repository.h"
 #include "shell/main_window_view.h"
@@ -32,9 +33,25 @@ std::optional<Viewer> AppWindowSession::currentViewer() const {
     return Viewer{*id, profile ? profile->fullName : std::nullopt, profile ? profile->avatarUrl : std::nullopt};
 }
 
-std::optional<bool> AppWindowSession::welcomeSeen() const {
+std::optional<MainWindowSession::Onboarding> AppWindowSession::onboarding() const {
     const auto& profile = environment_.session().profile();
-    return profile ? std::optional<bool>(profile->onboardingWelcomeSeen) : std::nullopt;
+    if (!profile) return std::nullopt;
+    return Onboarding{profile->onboardingWelcomeSeen, profile->onboardingTourCompleted,
+                      profile->onboardingChecklistDismissed};
+}
+
+QCoro::Task<void> AppWindowSession::markOnboarding(OnboardingMark mark) {
+    using Flag = SessionStore::OnboardingFlag;
+    const Flag flag = mark == OnboardingMark::welcomeSeen     ? Flag::welcomeSeen
+                      : mark == OnboardingMark::tourCompleted ? Flag::tourCompleted
+                                                              : Flag::checklistDismissed;
+    QPointer<SessionStore> session(&environment_.session());
+    co_await session->markOnboarding(flag);
+}
+
+QCoro::Task<void> AppWindowSession::markHintSeen(QString hint) {
+    QPointer<SessionStore> session(&environment_.session());
+    co_await session->markHintSeen(std::move(hint));
 }
 
 void AppWindowSession::signOut() { environment_.session().signOut(); }
@@ -47,11 +64,18 @@ bool AppWindowSession::isFocusing() const {
 bool AppWindowSession::canCapture() const { return capture_ && capture_->isReady(); }
 
 void AppWindowSession::capture() {
-    if (capture_) capture_->controller().show();
+    if (!capture_) return;
+    CapturePanelController& controller = capture_->controller();
+    if (controller.isPanelVisible()) {
+        controller.hide();
+    } else {
+        controller.show();
+    }
 }
 
 void AppWindowSession::dictate() {
-    // The capture box opens listening once dictation comes with the capture window.
+    // Dictation itself comes with the capture window's view model; without a bound workspace
+    // only the panel shows.
     if (capture_) capture_->controller().show();
 }
 
@@ -61,6 +85,8 @@ QCoro::Task<void> AppWindowSession::reportClientVersion() {
 
 QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& parts, QWidget* parent) {
     auto* session = new AppWindowSession(environment, parts.capture, parts.updates);
+    auto* presence = new PresenceTracker(SupabaseClientProvider::shared());
+    auto* notices = parts.updates ? new AppUpdateNotices(*parts.updates) : nullptr;
     auto* view = new MainWindowView(
         MainWindowContext{
             .workspace = environment.workspace(),
@@ -73,13 +99,19 @@ QWidget* makeMainWindow(AppEnvironment& environment, const MainWindowParts& part
             .defaults = parts.defaults,
             .inspector = parts.inspector,
             .session = *session,
+            .presence = presence,
             .aiFaceRuns = [runs = std::make_shared<AiFaceRunsRepository>(SupabaseClientProvider::shared())](
                               QUuid workspaceId) { return runs->faceRuns(workspaceId); },
             .pendingWrites = &environment.pendingWrites(),
             .network = &NetworkMonitor::shared(),
+            .updates = notices,
+            .client = &SupabaseClientProvider::shared(),
+            .idleSeconds = [] { return secondsSinceLastInput(); },
         },
         parent);
     session->setParent(view);
+    presence->setParent(view);
+    if (notices) notices->setParent(view);
     return view;
 }
 

@@ -22,7 +22,9 @@ public:
 
     std::optional<QUuid> signedInUserId() const override;
     std::optional<Viewer> currentViewer() const override;
-    std::optional<bool> welcomeSeen() const override;
+    std::optional<Onboarding> onboarding() const override;
+    QCoro::Task<void> markOnboarding(OnboardingMark mark) override;
+    QCoro::Task<void> markHintSeen(QString hint) override;
     void signOut() override;
     bool isFocusing() const override;
     bool canCapture() const override;

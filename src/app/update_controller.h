@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "foundation/cancellation.h"
+#include "shell/update_notices.h"  // JustUpdated
 #include "updates/software_updater.h"
 
 namespace velmora {
@@ -30,12 +31,6 @@ struct PendingUpdate {
     QDateTime since;  // when this version was first ready
     QStringList notes;
     friend bool operator==(const PendingUpdate&, const PendingUpdate&) = default;
-};
-
-struct JustUpdated {
-    QString version;
-    QStringList notes;
-    friend bool operator==(const JustUpdated&, const JustUpdated&) = default;
 };
 
 class UpdateController : public QObject {

@@ -10,6 +10,8 @@
 #include "foundation/user_defaults.h"
 #include "models/day_key.h"
 #include "shell/hand_offs.h"
+#include "shell/task_list_factory.h"
+#include "shell/team_chat_construction.h"
 #include "shell/main_window_session.h"
 #include "shell/outside_link.h"
 #include "sync/connection_health_store.h"
@@ -29,8 +31,29 @@ QVariant keyOf(const std::optional<QUuid>& id) { return id ? id->toString(QUuid:
 }  // namespace
 
 MainWindowModel::MainWindowModel(MainWindowContext context, QObject* parent)
-    : QObject(parent), c_(std::move(context)), teamChat_(std::make_unique<TeamChatStore>()),
+    : QObject(parent), c_(std::move(context)),
+      teamChat_(makeWindowTeamChat({.client = c_.client, .repositories = c_.repositories, .idleSeconds = c_.idleSeconds})),
       teamFan_(std::make_unique<TeamChatFanPresenter>()) {
+    Clock& clock = c_.clock ? *c_.clock : Clock::system();
+    QPointer<MainWindowModel> weak(this);
+    demoTask_ = new TourDemoTask(
+        {
+            .projects = [weak] { return weak ? weak->projects_ : QList<Project>(); },
+            .hasCurrentWorkspace = [weak] { return weak && weak->currentWorkspaceId().has_value(); },
+            .loadProjects = [weak]() -> QCoro::Task<void> {
+                if (weak) co_await weak->loadWorkspace();
+            },
+            .userId = [weak] { return weak ? weak->signedInUserId() : std::nullopt; },
+            .repositories = [] { return Repositories::current(); },
+        },
+        clock, this);
+    tours_ = new GuidedTours(c_.session, clock,
+                             {
+                                 .createDemoTask = [weak] { if (weak) runInBackground(weak->demoTask_->create()); },
+                                 .completeDemoTask = [weak] { if (weak) runInBackground(weak->demoTask_->complete()); },
+                             },
+                             this);
+    connect(tours_, &GuidedTours::changed, this, &MainWindowModel::overlaysChanged);
     observeNotifications();
     connect(&c_.inspector, &TaskInspector::changed, this, &MainWindowModel::inspectorChanged);
     inspectorShowing_ = c_.inspector.isOpen();
@@ -241,7 +264,7 @@ QCoro::Task<void> MainWindowModel::loadTaskList(CancellationToken) {
         setTasksVM(nullptr);
         co_return;
     }
-    auto* model = new TaskListViewModel(*projectId, currentWorkspaceId(), signedInUserId(), this);
+    TaskListViewModel* model = makeTaskListViewModel(*projectId, currentWorkspaceId(), signedInUserId(), this);
     setTasksVM(model);
     co_await model->load();
 }
@@ -549,6 +572,10 @@ void MainWindowModel::openHandoff(const SearchHandoff& handoff) {
     emit overlaysChanged();
 }
 
+void MainWindowModel::openTaskFromBell(const QUuid& taskId) {
+    c_.inspector.openTask(taskId, TaskDetailPresentation::dialog());
+}
+
 QCoro::Task<void> MainWindowModel::switchToResultWorkspace(std::optional<QUuid> workspaceId) {
     if (!workspaceId || currentWorkspaceId() == workspaceId) co_return;
     for (const Workspace& workspace : c_.workspace.workspaces()) {
@@ -579,32 +606,16 @@ QCoro::Task<void> MainWindowModel::openInResultWorkspace(SearchResult result) {
     emit self->overlaysChanged();
 }
 
-// ---- tours, welcome, message-someone, catch-up
+// ---- the footer, message-someone, catch-up
 
-void MainWindowModel::startTour() {
-    sectionTour_.reset();
-    tourStartsAt_ = 0;
-    isTouring_ = true;
-    emit overlaysChanged();
+void MainWindowModel::openProfile() {
+    setShellMode(ShellMode::work);
+    setSection(AppSection::profile);
 }
 
-void MainWindowModel::startSectionTour(const QVariant& object) {
-    if (!object.canConvert<SectionTour>() || object.metaType() != QMetaType::fromType<SectionTour>() || isTouring_) return;
-    sectionTour_ = object.value<SectionTour>();
-    tourStartsAt_ = 0;
-    tourIndex_ = 0;
-    isTouring_ = true;
-    emit overlaysChanged();
-}
-
-bool MainWindowModel::showsWelcome() const {
-    const std::optional<bool> seen = c_.session.welcomeSeen();
-    return seen && !*seen && !welcomeDismissed_;
-}
-
-void MainWindowModel::dismissWelcome() {
-    welcomeDismissed_ = true;
-    emit overlaysChanged();
+void MainWindowModel::openSettings() {
+    setShellMode(ShellMode::work);
+    setSection(AppSection::settings);
 }
 
 void MainWindowModel::setMessagingSomeone(bool shown) {

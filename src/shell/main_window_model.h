@@ -15,6 +15,7 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,8 @@
 #include "shell/app_section.h"
 #include "shell/neighbours/search_services.h"
 #include "shell/ai_faces_refresh.h"
+#include "shell/guided_tours.h"
+#include "shell/tour_demo_task.h"
 #include "shell/task_inspector.h"
 #include "shell/task_presence.h"
 #include "shell/neighbours/team_chat_services.h"
@@ -35,6 +38,7 @@
 namespace velmora {
 
 class Clock;
+class SupabaseClient;
 class ConnectionHealthStore;
 class MainWindowSession;
 class NetworkMonitor;
@@ -42,6 +46,7 @@ class NotificationStore;
 class PendingWritesService;
 class TodayStore;
 class UpcomingCallsStore;
+class UpdateNoticeSource;
 class UserDefaults;
 class WorkspaceStore;
 struct Notification;
@@ -66,6 +71,12 @@ struct MainWindowContext {
     // The offline queue and the network it waits for; no offline strip without them.
     PendingWritesService* pendingWrites = nullptr;
     NetworkMonitor* network = nullptr;
+    // What the update notices read; no notices without it.
+    UpdateNoticeSource* updates = nullptr;
+    // The app's backend client, for the team chat's repository; no chat repository without it.
+    SupabaseClient* client = nullptr;
+    // Seconds since the user's last input of any kind.
+    std::function<double()> idleSeconds;
 };
 
 class MainWindowModel : public QObject {
@@ -119,18 +130,26 @@ public:
     bool showsTaskSheet() const;
     void dismissTaskSheet();
     void openHandoff(const SearchHandoff& handoff);
+    // A task picked in the notification bell: fetched, then opened as the dialog's first step.
+    void openTaskFromBell(const QUuid& taskId);
     // Makes the result's workspace current (when it is one of the user's) and waits for its load.
     QCoro::Task<void> switchToResultWorkspace(std::optional<QUuid> workspaceId);
 
-    // Tours, the welcome sheet, the message-someone card.
-    bool isTouring() const { return isTouring_; }
-    const std::optional<SectionTour>& sectionTour() const { return sectionTour_; }
-    int tourStartsAt() const { return tourStartsAt_; }
-    int tourIndex() const { return tourIndex_; }
-    void startTour();
-    void startSectionTour(const QVariant& object);
-    bool showsWelcome() const;
-    void dismissWelcome();
+    // Tours, the welcome sheet, the checklist, the message-someone card.
+    GuidedTours& tours() const { return *tours_; }
+    TourDemoTask& demoTask() const { return *demoTask_; }
+    bool isTouring() const { return tours_->isTouring(); }
+    const std::optional<SectionTour>& sectionTour() const { return tours_->sectionTour(); }
+    int tourStartsAt() const { return tours_->tourStartsAt(); }
+    int tourIndex() const { return tours_->tourIndex(); }
+    void startTour() { tours_->startMainTour(); }
+    void startSectionTour(const QVariant& object) { tours_->startSectionTour(object); }
+    bool showsWelcome() const { return tours_->showsWelcome(); }
+    void dismissWelcome() { tours_->welcomeClosed(); }
+    bool showsChecklist() const { return tours_->showsChecklist(currentWorkspaceId().has_value()); }
+    // The sidebar footer's buttons: the pane, always in the work shell.
+    void openProfile();
+    void openSettings();
     bool messagingSomeone() const { return messagingSomeone_; }
     void setMessagingSomeone(bool shown);
     bool showsMessageSomeone() const { return messagingSomeone_ && teamChat_->reachesAnywhere(); }
@@ -203,11 +222,8 @@ private:
     bool searchPanelActive_ = false;
     bool searchPanelFolded_ = false;
     QString searchQuery_;
-    bool isTouring_ = false;
-    std::optional<SectionTour> sectionTour_;
-    int tourStartsAt_ = 0;
-    int tourIndex_ = 0;
-    bool welcomeDismissed_ = false;
+    GuidedTours* tours_ = nullptr;
+    TourDemoTask* demoTask_ = nullptr;
     bool messagingSomeone_ = false;
     bool onScreen_ = false;
     bool detailOnScreen_ = false;

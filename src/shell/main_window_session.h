@@ -24,15 +24,26 @@ public:
         if (const std::optional<QUuid> id = signedInUserId()) return Viewer{*id, std::nullopt, std::nullopt};
         return std::nullopt;
     }
-    // Whether the loaded profile says the welcome was seen; none until the profile is loaded.
-    virtual std::optional<bool> welcomeSeen() const = 0;
+    // The profile's onboarding flags; none until the profile is loaded.
+    struct Onboarding {
+        bool welcomeSeen = false;
+        bool tourCompleted = false;
+        bool checklistDismissed = false;
+    };
+    virtual std::optional<Onboarding> onboarding() const = 0;
+    enum class OnboardingMark { welcomeSeen, tourCompleted, checklistDismissed };
+    // The session sets the flag on its profile at once, then writes it; neither fails nor reports.
+    virtual QCoro::Task<void> markOnboarding(OnboardingMark) { co_return; }
+    virtual QCoro::Task<void> markHintSeen(QString) { co_return; }
     virtual void signOut() = 0;
 
     // A focus session is running or in overtime.
     virtual bool isFocusing() const = 0;
 
     virtual bool canCapture() const = 0;
+    // Hides the capture panel when it shows, else shows it.
     virtual void capture() = 0;
+    // Shows the capture panel and, once it has a workspace bound, starts dictating into it.
     virtual void dictate() = 0;
 
     virtual QCoro::Task<void> reportClientVersion() = 0;

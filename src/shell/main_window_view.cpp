@@ -11,11 +11,17 @@
 #include "shell/app_sidebar.h"
 #include "shell/connection_health_strip.h"
 #include "shell/pending_writes_bar.h"
+#include "shell/shell_kit.h"
 #include "shell/global_toolbar.h"
 #include "shell/main_window_session.h"
 #include "shell/reminder_permission_card.h"
 #include "shell/search_panel_host.h"
 #include "shell/task_inspector_dialog.h"
+#include "shell/neighbours/tour_views.h"
+#include "shell/outside_link.h"
+#include "shell/update_notice_views.h"
+#include "foundation/notification_center.h"
+#include <QShortcut>
 #include "sync/reload_on_remote_change.h"
 #include "sync/reminder_permission.h"
 #include "sync/workspace_store.h"
@@ -88,8 +94,6 @@ MainWindowView::MainWindowView(MainWindowContext context, QWidget* parent)
     split_->setChildrenCollapsible(false);
     split_->setHandleWidth(1);
     bodyLayout->addWidget(split_);
-    if (model_->context().pendingWrites && model_->context().network)
-        outer->addWidget(new PendingWritesBar(*model_->context().pendingWrites, *model_->context().network, 12, this));
 
     buildSidebarColumn();
     buildDetailColumn();
@@ -124,9 +128,14 @@ MainWindowView::MainWindowView(MainWindowContext context, QWidget* parent)
     });
     keys_->isBlocked = [weak] { return !weak || weak->context().inspector.isOpen(); };
 
+    connect(&m.context().session, &MainWindowSession::profileChanged, this, &MainWindowView::followChecklist);
+    connect(&m.context().workspace, &WorkspaceStore::currentChanged, this, &MainWindowView::followChecklist);
+
     followSection();
     followShell();
     followOverlays();
+    followChecklist();
+    followNotices();
 }
 
 MainWindowView::~MainWindowView() {
@@ -146,23 +155,33 @@ void MainWindowView::buildSidebarColumn() {
     new OpaqueSidebar(ShellPalette::sidebar, work);
     new SidebarWidthFloor(sidebarMin, sidebarIdeal, work);
 
+    // The work footer, top to bottom: connection health, the offline strip, the getting-started
+    // card, then the footer's buttons.
     auto* footer = new QWidget;
     auto* footerLayout = new QVBoxLayout(footer);
     footerLayout->setContentsMargins(0, 0, 0, 0);
     footerLayout->setSpacing(0);
     healthStrip_ = new ConnectionHealthStrip(model_->context().connectionHealth, footer);
     footerLayout->addWidget(healthStrip_);
-    QPointer<MainWindowSession> session(&model_->context().session);
-    footerLayout->addWidget(new SidebarFooter([session] {
-        if (session) session->signOut();
-    }, footer));
+    if (model_->context().pendingWrites && model_->context().network)
+        footerLayout->addWidget(new PendingWritesBar(*model_->context().pendingWrites, *model_->context().network, 12, footer));
+    checklistSlot_ = new QWidget(footer);
+    auto* slotLayout = new QVBoxLayout(checklistSlot_);
+    slotLayout->setContentsMargins(10, 0, 10, 10);
+    footerLayout->addWidget(checklistSlot_);
+    footerLayout->addWidget(makeFooter(footer));
     sidebar_ = new AppSidebar(footer, work);
     workLayout->addWidget(sidebar_);
     connect(sidebar_, &AppSidebar::sectionChosen, this, [this](const AppSection& section) { model_->setSection(section); });
     sidebarStack_->addWidget(work);
 
     // The team sidebar comes with team chat; its column keeps the window's shape meanwhile.
-    teamSidebar_ = new EmptyStateView(u"Team"_s, u"person.2"_s, sidebarColumn_);
+    teamSidebar_ = new QWidget(sidebarColumn_);
+    new OpaqueSidebar(teamSidebarColor, teamSidebar_);
+    auto* teamLayout = new QVBoxLayout(teamSidebar_);
+    teamLayout->setContentsMargins(0, 0, 0, 0);
+    teamLayout->addWidget(new EmptyStateView(u"Team"_s, u"person.2"_s, teamSidebar_), 1);
+    teamLayout->addWidget(makeFooter(teamSidebar_));
     sidebarStack_->addWidget(teamSidebar_);
     split_->addWidget(sidebarColumn_);
 }
@@ -194,13 +213,33 @@ void MainWindowView::buildDetailColumn() {
         .onSearch = [weak] { if (weak) weak->setSearching(true); },
         .onCapture = [session] { if (session) session->capture(); },
         .onDictate = [session] { if (session) session->dictate(); },
-        .onTour = [weak] { if (weak) weak->startTour(); },
+        .onTour = [] { NotificationCenter::defaultCenter().post(notifications::velmoraStartTour); },
     };
-    toolbar_ = new GlobalToolbar(std::move(actions), new NotificationBell, bar);
+    const auto openFromBell = [weak](QUuid taskId) {
+        if (weak) weak->openTaskFromBell(taskId);
+    };
+    toolbar_ = new GlobalToolbar(std::move(actions), new NotificationBell(openFromBell), bar);
     toolbar_->setCanCapture(m.context().session.canCapture());
     connect(&m.context().session, &MainWindowSession::canCaptureChanged, this,
             [this] { toolbar_->setCanCapture(model_->context().session.canCapture()); });
     barLayout->addWidget(toolbar_);
+    // The team shell's end of the toolbar: the bell and search.
+    teamBar_ = new QWidget(bar);
+    auto* teamBarLayout = new QHBoxLayout(teamBar_);
+    teamBarLayout->setContentsMargins(4, 0, 4, 0);
+    teamBarLayout->setSpacing(6);
+    teamBarLayout->addWidget(new NotificationBell(openFromBell, teamBar_));
+    auto* searchEverything = new ShellButton(u"Search everything"_s, u"magnifyingglass"_s, {ShellButtonStyle::Kind::outline}, teamBar_);
+    searchEverything->setControlSize(ControlSize::small);
+    searchEverything->setToolTip(u"Search everything ("_s + chordText(u"⌘K"_s) + u")"_s);
+    teamBarLayout->addWidget(searchEverything);
+    auto* teamSearchKey = new QShortcut(QKeySequence(u"Ctrl+K"_s), teamBar_);
+    const auto search = [weak] {
+        if (weak) weak->setSearching(true);
+    };
+    connect(searchEverything, &QAbstractButton::clicked, this, search);
+    connect(teamSearchKey, &QShortcut::activated, this, search);
+    barLayout->addWidget(teamBar_);
     detailLayout_->addWidget(bar);
     split_->addWidget(detail_);
     split_->setStretchFactor(0, 0);
@@ -225,8 +264,25 @@ void MainWindowView::buildOverlays() {
     searchStack_->addWidget(searchCard(*model_));
     searchOverlay_->setContent(searchContent);
     connect(searchOverlay_, &ModalOverlay::dismissRequested, this, [this] { model_->setSearching(false); });
+    // The welcome sheet and the What's new sheet; the tour panel; the cover of an unsupported
+    // version over everything but the reminder card.
+    QPointer<MainWindowModel> weak(model_.get());
+    welcome_ = new ModalOverlay(this, OverlayStyle::sheet);
+    welcome_->setContent(new WelcomeSheet([weak] { if (weak) weak->tours().takeTour(); },
+                                          [weak] { if (weak) weak->tours().welcomeLater(); }));
+    connect(welcome_, &ModalOverlay::dismissRequested, this, [weak] {
+        if (weak) weak->tours().welcomeClosed();
+    });
+    whatsNew_ = new ModalOverlay(this, OverlayStyle::sheet);
+    connect(whatsNew_, &ModalOverlay::dismissRequested, this, [this] {
+        if (UpdateNoticeSource* source = model_->context().updates) UpdateNotices::setWhatsNewItem(*source, std::nullopt);
+    });
+    tourPanel_ = new TourPanel(model_->tours(), this);
+    tourPanel_->hide();
+    if (UpdateNoticeSource* source = model_->context().updates)
+        connect(source, &UpdateNoticeSource::changed, this, &MainWindowView::followNotices);
     reminderCard_ = new ReminderPermissionCard(ReminderPermission::shared(), this);
-    connect(&ReminderPermission::shared(), &ReminderPermission::isAskingChanged, this, &MainWindowView::placeReminderCard);
+    connect(reminderCard_, &ReminderPermissionCard::presenceChanged, this, &MainWindowView::placeReminderCard);
     placeReminderCard();
 }
 
@@ -264,6 +320,103 @@ void MainWindowView::followShell() {
     const bool team = model_->showsTeamShell();
     sidebarStack_->setCurrentIndex(team ? 1 : 0);
     if (screen_) screen_->setVisible(!team);
+    toolbar_->setVisible(!team);
+    teamBar_->setVisible(team);
+}
+
+QWidget* MainWindowView::makeFooter(QWidget* parent) {
+    QPointer<MainWindowSession> session(&model_->context().session);
+    QPointer<MainWindowModel> weak(model_.get());
+    return new SidebarFooter([session] { if (session) session->signOut(); },
+                             [weak] { if (weak) weak->openProfile(); },
+                             [weak] { if (weak) weak->openSettings(); }, parent);
+}
+
+// The card is built anew for each workspace, and goes once its conditions fail.
+void MainWindowView::followChecklist() {
+    const bool shows = model_->showsChecklist();
+    const std::optional<QUuid> workspace = model_->currentWorkspaceId();
+    if (checklist_ && (!shows || workspace != checklistWorkspace_)) {
+        checklist_->deleteLater();
+        checklist_ = nullptr;
+    }
+    checklistSlot_->setVisible(shows);
+    if (!shows || checklist_) return;
+    checklistWorkspace_ = workspace;
+    QPointer<MainWindowModel> weak(model_.get());
+    checklist_ = new SidebarChecklist(
+        model_->tours().tourDone(), [] { NotificationCenter::defaultCenter().post(notifications::velmoraStartTour); },
+        [weak] { if (weak) weak->tours().dismissChecklist(); }, checklistSlot_);
+    checklistSlot_->layout()->addWidget(checklist_);
+}
+
+void MainWindowView::followNotices() {
+    UpdateNoticeSource* source = model_->context().updates;
+    const std::optional<JustUpdated> item = source ? UpdateNotices::whatsNewItem(*source) : std::nullopt;
+    if (item != whatsNewShown_) {
+        whatsNewShown_ = item;
+        if (item) {
+            QPointer<UpdateNoticeSource> weakSource(source);
+            whatsNew_->setContent(new WhatsNewSheet(*item, [weakSource] {
+                if (weakSource) UpdateNotices::setWhatsNewItem(*weakSource, std::nullopt);
+            }));
+        }
+        whatsNew_->setPresented(item.has_value());
+        if (item) whatsNew_->content()->setFocus();
+    }
+    const std::optional<UpdateNotices::Unsupported> notice =
+        source ? UpdateNotices::unsupported(*source, UpdateNotices::runningAppVersion()) : std::nullopt;
+    if (notice != unsupportedShown_) {
+        unsupportedShown_ = notice;
+        if (unsupported_) unsupported_->deleteLater();
+        unsupported_ = nullptr;
+        if (notice) {
+            QPointer<UpdateNoticeSource> weakSource(source);
+            unsupported_ = new UnsupportedVersionView(*notice, [weakSource] {
+                if (weakSource) UpdateNotices::updateFromUnsupported(*weakSource);
+            }, this);
+            unsupported_->show();
+            unsupported_->setFocus();
+        }
+        placeCovers();
+    }
+}
+
+void MainWindowView::followTour() {
+    GuidedTours& tours = model_->tours();
+    if (!tours.isTouring()) {
+        tourPanelStarted_ = false;
+        tourPanel_->hide();
+        return;
+    }
+    // The panel's first showing sets the beat it starts at and enters it.
+    if (!tourPanelStarted_) {
+        tourPanelStarted_ = true;
+        tours.panelShown();
+    }
+    const bool shows = tours.currentBeat().has_value();
+    tourPanel_->setVisible(shows);
+    if (!shows) return;
+    tourPanel_->sync();
+    placeCovers();
+}
+
+// The tour panel's place without an anchor on screen: its centre 401 points in, 146 up from the
+// bottom; the unsupported cover over the whole window.
+void MainWindowView::placeCovers() {
+    if (tourPanel_ && tourPanel_->isVisible()) {
+        const int panelHeight = tourPanel_->hasHeightForWidth() ? tourPanel_->heightForWidth(TourPanel::width)
+                                                                : tourPanel_->sizeHint().height();
+        const QSize size(TourPanel::width, panelHeight);
+        const QPoint centre(std::min(401, width() - size.width() / 2), height() - 130 - 16);
+        tourPanel_->setGeometry(QRect(centre - QPoint(size.width() / 2, size.height() / 2), size));
+        tourPanel_->raise();
+    }
+    if (unsupported_) {
+        unsupported_->setGeometry(rect());
+        unsupported_->raise();
+    }
+    placeReminderCard();
 }
 
 QWidget* MainWindowView::searchCardShown() const { return searchStack_->currentWidget(); }
@@ -275,6 +428,14 @@ void MainWindowView::followOverlays() {
     searchOverlay_->setPresented(m.isSearching());
     setEscapeBelongsAbove(body_, m.isSearching());
     searchOverlay_->raise();
+    const bool welcoming = m.showsWelcome();
+    if (welcoming != welcome_->isPresented()) {
+        welcome_->setPresented(welcoming);
+        // Return takes the tour: the sheet has the keyboard while it shows.
+        if (welcoming) welcome_->content()->setFocus();
+    }
+    followTour();
+    followChecklist();
 }
 
 bool MainWindowView::sidebarShown() const { return sidebarColumn_->isVisible() || !isVisible(); }
@@ -299,13 +460,15 @@ void MainWindowView::followSidebarButton() {
 void MainWindowView::placeReminderCard() {
     if (!reminderCard_) return;
     const QSize size = reminderCard_->sizeHint();
-    reminderCard_->setGeometry(width() - size.width() - 20, height() - size.height() - 20, size.width(), size.height());
+    // Out past the trailing edge while it comes and goes.
+    const int slide = int((1 - reminderCard_->presence()) * (size.width() + 20));
+    reminderCard_->setGeometry(width() - size.width() - 20 + slide, height() - size.height() - 20, size.width(), size.height());
     reminderCard_->raise();
 }
 
 void MainWindowView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeReminderCard();
+    placeCovers();
 }
 
 

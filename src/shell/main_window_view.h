@@ -12,6 +12,7 @@
 
 #include "shell/main_window_model.h"
 #include "shell/section_router.h"
+#include "shell/update_notices.h"
 #include "ui/themed.h"
 
 class QSplitter;
@@ -28,6 +29,7 @@ class ReloadOnRemoteChange;
 class ReminderPermissionCard;
 class SectionKeyMonitor;
 class SymbolButton;
+class TourPanel;
 
 class MainWindowView : public Themed<QWidget> {
     Q_OBJECT
@@ -52,6 +54,13 @@ public:
     // The overlay's current card: the waiting card until the workspace's search model exists.
     QWidget* searchCardShown() const;
     ReminderPermissionCard* reminderCard() const { return reminderCard_; }
+    ModalOverlay* whatsNew() const { return whatsNew_; }
+    QWidget* unsupportedCover() const { return unsupported_; }
+    ModalOverlay* welcome() const { return welcome_; }
+    TourPanel* tourPanel() const { return tourPanel_; }
+    // The getting-started card, when it shows.
+    QWidget* checklist() const { return checklist_; }
+    QWidget* teamBar() const { return teamBar_; }
 
     bool sidebarShown() const;
     void toggleSidebar();
@@ -70,6 +79,11 @@ private:
     void followOverlays();
     void followSidebarButton();
     void placeReminderCard();
+    QWidget* makeFooter(QWidget* parent);
+    void followChecklist();
+    void followNotices();
+    void followTour();
+    void placeCovers();
 
     std::unique_ptr<MainWindowModel> model_;
     QWidget* body_ = nullptr;
@@ -92,6 +106,17 @@ private:
     ModalOverlay* searchOverlay_ = nullptr;
     QStackedLayout* searchStack_ = nullptr;
     ReminderPermissionCard* reminderCard_ = nullptr;
+    ModalOverlay* whatsNew_ = nullptr;
+    std::optional<JustUpdated> whatsNewShown_;
+    QWidget* unsupported_ = nullptr;
+    std::optional<UpdateNotices::Unsupported> unsupportedShown_;
+    ModalOverlay* welcome_ = nullptr;
+    TourPanel* tourPanel_ = nullptr;
+    bool tourPanelStarted_ = false;
+    QWidget* checklistSlot_ = nullptr;
+    QPointer<QWidget> checklist_;
+    std::optional<QUuid> checklistWorkspace_;
+    QWidget* teamBar_ = nullptr;
     SectionKeyMonitor* keys_ = nullptr;
     ReloadOnRemoteChange* projectReloads_ = nullptr;
 };

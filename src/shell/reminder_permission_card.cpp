@@ -1,5 +1,6 @@
 #include "shell/reminder_permission_card.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -43,6 +44,13 @@ ReminderPermissionCard::ReminderPermissionCard(ReminderPermission& permission, Q
     connect(later_, &QAbstractButton::clicked, this, [ask] {
         if (ask) ask->later(Clock::system().now());
     });
+    fade_ = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(fade_);
+    shown_.setOnChange([this](double value) {
+        fade_->setOpacity(std::clamp(value, 0.0, 1.0));
+        emit presenceChanged();
+    });
+    setVisible(false);
     connect(&permission_, &ReminderPermission::isAskingChanged, this, &ReminderPermissionCard::sync);
     connect(&permission_, &ReminderPermission::waitingChanged, this, &ReminderPermissionCard::sync);
     sync();
@@ -55,7 +63,17 @@ QString ReminderPermissionCard::waitingText(int waiting) {
 
 void ReminderPermissionCard::sync() {
     title_->setText(waitingText(permission_.waiting()));
-    setVisible(permission_.isAsking());
+    const Transition spring = Transition::spring(0.25, 0.85);
+    if (permission_.isAsking()) {
+        if (shown_.target() == 1 && isVisible()) return;
+        setVisible(true);
+        shown_.animateTo(1, spring);
+    } else if (shown_.target() != 0) {
+        QPointer<ReminderPermissionCard> self(this);
+        shown_.animateTo(0, spring, [self] {
+            if (self && self->shown_.target() == 0) self->setVisible(false);
+        });
+    }
 }
 
 void ReminderPermissionCard::paintEvent(QPaintEvent*) {

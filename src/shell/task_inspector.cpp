@@ -4,6 +4,7 @@
 
 #include "repositories/repositories.h"
 #include "repositories/repository_support.h"
+#include "shell/task_list_factory.h"
 
 namespace velmora {
 
@@ -65,7 +66,7 @@ void TaskInspector::present(const TaskItem& task, TaskListViewModel* backing, Ta
         setBackingVM(backing);
     } else {
         // The detail always works against a list: one for the task's project, holding just it.
-        auto* fresh = new TaskListViewModel(task.projectId, std::nullopt, std::nullopt, this);
+        TaskListViewModel* fresh = makeTaskListViewModel(task.projectId, std::nullopt, std::nullopt, this);
         fresh->setTasks({task});
         fresh->setSelection({task.id});
         built_ << fresh;

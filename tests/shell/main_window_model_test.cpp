@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "foundation/json_coding.h"
 #include "foundation/notification_center.h"
 #include "foundation/user_defaults.h"
 #include "shell/hand_offs.h"
@@ -431,6 +435,66 @@ TEST_F(MainWindowModelTest, AResyncForgetsTheLastRefreshesWhileOnScreen) {
     f.environment->today().setLastRefresh(at);
     f.environment->realtime().resync();  // off screen: nothing
     EXPECT_EQ(f.environment->today().lastRefresh(), at);
+}
+
+TEST_F(MainWindowModelTest, ABellEntryOpensItsTaskAsTheDialogsFirstStep) {
+    const QJsonObject row{{u"id"_s, uuidN(5).toString(QUuid::WithoutBraces)},
+                          {u"project_id"_s, uuidN(6).toString(QUuid::WithoutBraces)},
+                          {u"title"_s, u"From the bell"_s}};
+    f.shell.transport->enqueue(200, QJsonDocument(row).toJson(QJsonDocument::Compact));
+    f.shell.transport->enqueue(200, "[]");
+    model->openTaskFromBell(uuidN(5));
+    test::drain();
+    EXPECT_EQ(f.shell.fetchedTasks(), QList<QUuid>{uuidN(5)});
+    ASSERT_TRUE(f.inspector.task());
+    EXPECT_EQ(f.inspector.task()->title, u"From the bell"_s);
+    EXPECT_TRUE(f.inspector.trail().isEmpty());
+    EXPECT_TRUE(model->showsTaskSheet());
+
+    // One that can no longer be fetched opens nothing.
+    f.inspector.close();
+    f.shell.transport->enqueue(406, R"({"code":"PGRST116","message":"no rows"})");
+    model->openTaskFromBell(uuidN(8));
+    test::drain();
+    EXPECT_FALSE(f.inspector.isOpen());
+}
+
+TEST_F(MainWindowModelTest, TheFootersProfileAndSettingsAlwaysOpenInWorkMode) {
+    model->teamChat().setOpen(true);
+    model->setShellMode(ShellMode::team);
+    ASSERT_TRUE(model->showsTeamShell());
+    model->openProfile();
+    EXPECT_EQ(model->shellMode(), ShellMode::work);
+    EXPECT_EQ(model->section(), AppSection::profile);
+    model->setShellMode(ShellMode::team);
+    model->openSettings();
+    EXPECT_EQ(model->shellMode(), ShellMode::work);
+    EXPECT_EQ(model->section(), AppSection::settings);
+}
+
+TEST_F(MainWindowModelTest, TheTourActsMakeAndFinishOneDemoTaskInTheWindowsInbox) {
+    f.session.signIn(uuidN(1));
+    Project inbox;
+    inbox.id = uuidN(2);
+    inbox.name = u"Inbox"_s;
+    inbox.isInbox = true;
+    f.shell.transport->enqueue(200, "[" + encodeJsonBytes(inbox) + "]");
+    f.setWorkspaces({test::workspaceN(1)});
+    TaskItem made;
+    made.id = uuidN(50);
+    made.projectId = inbox.id;
+    made.title = u"Prepare the weekly report"_s;
+    f.shell.transport->enqueue(201, encodeJsonBytes(made));
+    model->tours().enterTourBeat(TourBeat::appTour().at(3));
+    test::drain();
+    EXPECT_EQ(model->section(), AppSection::calendar);
+    EXPECT_EQ(model->demoTask().taskId(), uuidN(50));
+    model->tours().enterTourBeat(TourBeat::appTour().at(3));
+    test::drain();
+    int inserts = 0;
+    for (const HttpRequest& request : f.shell.transport->requests())
+        inserts += request.method == "POST" && request.url.path().endsWith(u"/tasks"_s);
+    EXPECT_EQ(inserts, 1);
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include "shell/section_router.h"
 #include "shell/search_panel_host.h"
 #include "shell/task_inspector_dialog.h"
+#include "shell/neighbours/tour_views.h"
+#include "shell/update_notice_views.h"
 #include "ui/shell_button.h"
 #include "support/async_runner.h"
 #include "support/qt_printers.h"
+#include "ui/animation.h"
 #include "ui/modal_overlay.h"
 #include "ui/split_menu_button.h"
 #include "ui/symbol_view.h"
@@ -207,6 +210,142 @@ TEST_F(MainWindowViewTest, ABrokenConnectionShowsTheStripAtTheFootOfTheSidebar) 
     EXPECT_EQ(posted, (QStringList{notifications::velmoraOpenSettingsPane, notifications::velmoraGoToSection}));
     EXPECT_EQ(view->model().section(), AppSection::settings);
     pendingSettingsPane().reset();
+}
+
+TEST_F(MainWindowViewTest, TheFooterAndTheBellReachTheWindow) {
+    QAbstractButton* profile = view->findChild<QAbstractButton*>(u"Profile"_s);
+    ASSERT_TRUE(profile);
+    profile->click();
+    EXPECT_EQ(view->model().section(), AppSection::profile);
+    view->findChild<QAbstractButton*>(u"Settings"_s)->click();
+    EXPECT_EQ(view->model().section(), AppSection::settings);
+
+    const QList<NotificationBell*> bells = view->findChildren<NotificationBell*>();
+    ASSERT_EQ(bells.size(), 2);  // one per face
+    for (NotificationBell* bell : bells) ASSERT_TRUE(bell->onOpenTask());
+    bells.first()->onOpenTask()(uuidN(5));
+    test::drain();
+    EXPECT_EQ(f.shell.fetchedTasks(), QList<QUuid>{uuidN(5)});
+
+    // The team face swaps the toolbar for the bell and search; a closed team chat keeps work.
+    view->model().setShellMode(ShellMode::team);
+    EXPECT_FALSE(view->toolbar()->isHidden());
+    view->model().teamChat().setOpen(true);
+    EXPECT_TRUE(view->toolbar()->isHidden());
+    EXPECT_FALSE(view->teamBar()->isHidden());
+    EXPECT_TRUE(texts(*view->teamBar()).contains(u"Search everything"_s));
+}
+
+TEST_F(MainWindowViewTest, TheWelcomeSheetLeadsIntoTheTourPanel) {
+    AnimationDriver::shared().setReduceMotionOverride(true);  // the sheet on screen at once
+    f.session.flags = MainWindowSession::Onboarding{};
+    emit f.session.profileChanged();
+    test::drain();
+    ASSERT_TRUE(view->welcome()->isPresented());
+    const QStringList shown = texts(*view->welcome());
+    for (const QString& text : {u"Welcome to Velmora"_s, u"Maybe later"_s, u"Show me round"_s}) EXPECT_TRUE(shown.contains(text));
+    saveSnapshot(renderSnapshot(*view, {.size = {1280, 800}}), u"main-window-welcome"_s);
+
+    view->welcome()->findChild<WelcomeSheet*>()->tourButton()->click();
+    test::drain();
+    EXPECT_FALSE(view->welcome()->isPresented());
+    f.clock.advance(std::chrono::milliseconds(GuidedTours::tourDelayMs));
+    test::drain();
+    ASSERT_TRUE(view->model().isTouring());
+    ASSERT_TRUE(view->tourPanel()->isVisible());
+    EXPECT_EQ(view->tourPanel()->titleLabel()->text(), u"What still needs time"_s);
+    EXPECT_EQ(view->model().section(), AppSection::calendar);
+    EXPECT_TRUE(texts(*view->tourPanel()).contains(u"1 of 29"_s));
+    saveSnapshot(renderSnapshot(*view, {.size = {1280, 800}}), u"main-window-tour"_s);
+    view->tourPanel()->nextButton()->click();
+    EXPECT_EQ(view->tourPanel()->titleLabel()->text(), u"The week itself"_s);
+    view->tourPanel()->skipButton()->click();
+    test::drain();
+    EXPECT_FALSE(view->tourPanel()->isVisible());
+    EXPECT_TRUE(f.session.marks.contains(MainWindowSession::OnboardingMark::tourCompleted));
+    AnimationDriver::shared().setReduceMotionOverride(std::nullopt);
+}
+
+TEST_F(MainWindowViewTest, TheChecklistSitsInTheFooterWhileTheProfileKeepsIt) {
+    EXPECT_FALSE(view->checklist());  // no profile
+    f.session.flags = MainWindowSession::Onboarding{.welcomeSeen = true};
+    f.setWorkspaces({test::workspaceN(1)});
+    emit f.session.profileChanged();
+    test::drain();
+    ASSERT_TRUE(view->checklist());
+    EXPECT_TRUE(texts(*view->checklist()).contains(u"Get started"_s));
+    QPointer<QWidget> first = view->checklist();
+    f.setWorkspaces({test::workspaceN(1), test::workspaceN(2)}, 1);
+    test::drain();
+    EXPECT_TRUE(view->checklist());
+    EXPECT_NE(view->checklist(), first.data());  // a fresh card per workspace
+
+    view->checklist()->findChild<SymbolButton*>()->click();
+    test::drain();
+    EXPECT_FALSE(view->checklist());
+}
+
+struct NoticesViewTest : ::testing::Test {
+    test::WindowFixture f;
+    test::FakeUpdates updates;
+    std::unique_ptr<MainWindowView> view;
+
+    void SetUp() override {
+        AnimationDriver::shared().setReduceMotionOverride(true);  // the notices on screen at once
+        MainWindowContext context = f.context();
+        context.updates = &updates;
+        view = std::make_unique<MainWindowView>(std::move(context));
+        view->resize(1280, 800);
+        view->show();
+        test::drain();
+    }
+    void TearDown() override { AnimationDriver::shared().setReduceMotionOverride(std::nullopt); }
+};
+
+TEST_F(NoticesViewTest, WhatsNewShowsOnlyAnUpdateWithNotesAndGoesWhenDone) {
+    updates.just = JustUpdated{u"2.4"_s, {}};
+    emit updates.changed();
+    EXPECT_FALSE(view->whatsNew()->isPresented());
+    updates.just->notes = {u"One"_s, u"Two"_s, u"Three"_s, u"Four"_s, u"Five"_s, u"Six"_s, u"Seven"_s};
+    emit updates.changed();
+    ASSERT_TRUE(view->whatsNew()->isPresented());
+    const QStringList shown = texts(*view->whatsNew());
+    for (const QString& text : {u"UPDATED TO 2.4"_s, u"What's new since you last looked"_s, u"Five"_s, u"Got it"_s})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    EXPECT_FALSE(shown.contains(u"Six"_s));
+    saveSnapshot(renderSnapshot(*view, {.size = {1280, 800}}), u"main-window-whats-new"_s);
+    view->whatsNew()->findChild<WhatsNewSheet*>()->doneButton()->click();
+    test::drain();
+    EXPECT_FALSE(updates.just);
+    EXPECT_FALSE(view->whatsNew()->isPresented());
+}
+
+TEST_F(NoticesViewTest, AnUnsupportedVersionCoversTheWindowUntilItIsUpdated) {
+    EXPECT_FALSE(view->unsupportedCover());
+    updates.below = u"2.3"_s;
+    emit updates.changed();
+    ASSERT_TRUE(view->unsupportedCover());
+    EXPECT_EQ(view->unsupportedCover()->geometry(), view->rect());
+    const QStringList shown = texts(*view->unsupportedCover());
+    for (const QString& text : {u"YOU ARE ON "_s + UpdateNotices::runningAppVersion(), u"This version can no longer sync"_s,
+                                u"Install the update"_s})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    saveSnapshot(renderSnapshot(*view, {.size = {1280, 800}}), u"main-window-unsupported"_s);
+    auto* cover = qobject_cast<UnsupportedVersionView*>(view->unsupportedCover());
+    cover->updateButton()->click();
+    EXPECT_EQ(updates.checks, 1);
+
+    // An update already downloaded: the button installs it.
+    updates.pending = true;
+    emit updates.changed();
+    cover = qobject_cast<UnsupportedVersionView*>(view->unsupportedCover());
+    EXPECT_EQ(cover->updateButton()->text(), u"Install and restart"_s);
+    cover->updateButton()->click();
+    EXPECT_EQ(updates.installs, 1);
+    updates.below.reset();
+    emit updates.changed();
+    test::drain();
+    EXPECT_FALSE(view->unsupportedCover());
 }
 
 TEST(ConnectionHealthStripTest, RowsGiveTextIconButtonAndPane) {

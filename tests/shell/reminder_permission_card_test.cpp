@@ -39,8 +39,13 @@ TEST_F(ReminderAsk, TheCardShowsTheCountAndNotNowKeepsItQuietForThreeDays) {
     EXPECT_EQ(card.allowButton()->text(), u"Remind me"_s);
     EXPECT_EQ(card.laterButton()->text(), u"Not now"_s);
 
+    // It slides out before it goes.
     card.laterButton()->click();
+    EXPECT_TRUE(card.isVisible());
+    clock.advance(std::chrono::seconds(1));
+    test::drain();
     EXPECT_FALSE(card.isVisible());
+    EXPECT_EQ(card.presence(), 0);
     permission.offer(2, t.addSecs(ReminderPermission::quietSeconds - 1));
     EXPECT_FALSE(permission.isAsking());
     permission.offer(2, t.addSecs(ReminderPermission::quietSeconds));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QSet>
+
 #include "backend/realtime_client.h"
 #include "foundation/clock.h"
 #include "shell/task_inspector.h"
@@ -28,18 +31,30 @@ struct TaskPresenceTest : ::testing::Test {
         t.id = id(n);
         return t;
     }
-    // Answers whatever the tracker waits for: the socket, its join and its presence track.
+    // Answers whatever the tracker waits for, once each: the socket, joins, presence tracks and
+    // leaves.
+    QSet<test::FakeSocket*> opened;
+    QSet<QString> answered;
     void answerAll() {
-        for (int round = 0; round < 4; ++round) {
-            if (!realtime.sockets.isEmpty()) {
-                realtime.socket().serverOpens();
-                test::drain();
-                for (const RealtimeMessage& sent : realtime.socket().sentWith(u"phx_join"_s))
-                    realtime.socket().serverSends({sent.joinRef, sent.ref, sent.topic, u"phx_reply"_s, QJsonObject{{u"status"_s, u"ok"_s}}});
-                for (const RealtimeMessage& sent : realtime.socket().sentWith(u"presence"_s))
-                    realtime.socket().serverSends({sent.joinRef, sent.ref, sent.topic, u"phx_reply"_s, QJsonObject{{u"status"_s, u"ok"_s}}});
-                for (const RealtimeMessage& sent : realtime.socket().sentWith(u"phx_leave"_s))
-                    realtime.socket().serverSends({sent.joinRef, sent.ref, sent.topic, u"phx_reply"_s, QJsonObject{{u"status"_s, u"ok"_s}}});
+        for (int round = 0; round < 6; ++round) {
+            for (const QPointer<test::FakeSocket>& socket : std::as_const(realtime.sockets)) {
+                if (!socket) continue;
+                if (!opened.contains(socket.data())) {
+                    opened.insert(socket.data());
+                    socket->serverOpens();
+                    test::drain();
+                }
+                const QList<RealtimeMessage> sent = socket->sent;
+                for (const RealtimeMessage& message : sent) {
+                    const bool answers = message.event == u"phx_join"_s || message.event == u"presence"_s ||
+                                         message.event == u"phx_leave"_s;
+                    if (!answers || !message.ref || answered.contains(*message.ref)) continue;
+                    answered.insert(*message.ref);
+                    QJsonObject reply{{u"status"_s, u"ok"_s}};
+                    if (message.event == u"phx_join"_s)
+                        reply.insert(u"response"_s, QJsonObject{{u"postgres_changes"_s, QJsonArray()}});
+                    socket->serverSends({message.joinRef, message.ref, message.topic, u"phx_reply"_s, reply});
+                }
             }
             test::drain();
         }
@@ -57,7 +72,30 @@ TEST_F(TaskPresenceTest, AQuickReopenIsAnnouncedAfterTheLeave) {
     answerAll();
     EXPECT_EQ(tracker.currentKey(), PresenceTracker::taskKey(id(1)));
     ASSERT_TRUE(tracker.channel());
+}
 
+TEST_F(TaskPresenceTest, MovingToAnotherTaskEndsTheOldAnnouncementAndStartsTheNew) {
+    inspector.open(task(1), nullptr, TaskDetailPresentation::dialog());
+    answerAll();
+    ASSERT_EQ(tracker.currentKey(), PresenceTracker::taskKey(id(1)));
+    const QString firstTopic = tracker.channel()->topic();
+
+    inspector.open(task(2), nullptr, TaskDetailPresentation::dialog());
+    answerAll();
+    EXPECT_EQ(tracker.currentKey(), PresenceTracker::taskKey(id(2)));
+    ASSERT_TRUE(tracker.channel());
+    EXPECT_NE(tracker.channel()->topic(), firstTopic);
+    EXPECT_FALSE(realtime.socket().sentWith(u"phx_leave"_s).isEmpty());
+
+    // Following a link moves the announcement too; closing clears it.
+    inspector.present(task(3), nullptr, TaskDetailPresentation::dialog());
+    answerAll();
+    EXPECT_EQ(tracker.currentKey(), PresenceTracker::taskKey(id(3)));
+    inspector.close();
+    answerAll();
+    EXPECT_EQ(tracker.currentKey(), std::nullopt);
+    EXPECT_FALSE(tracker.roster());
+    EXPECT_TRUE(tracker.others().isEmpty());
 }
 
 TEST_F(TaskPresenceTest, NobodySignedInAnnouncesNothing) {

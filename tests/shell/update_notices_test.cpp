@@ -3,31 +3,14 @@
 #include <QCoreApplication>
 
 #include "shell/update_notices.h"
+#include "window_test_support.h"
 #include "support/qt_printers.h"
 
 namespace velmora {
 namespace {
 using namespace Qt::StringLiterals;
 
-class FakeUpdates final : public UpdateNoticeSource {
-public:
-    std::optional<JustUpdated> just;
-    std::optional<QString> below;
-    bool pending = false;
-    bool canInstall = true;
-    int installs = 0;
-    int checks = 0;
-
-    std::optional<JustUpdated> justUpdated() const override { return just; }
-    void clearJustUpdated() override { just.reset(); }
-    std::optional<QString> unsupportedBelow() const override { return below; }
-    bool hasPendingUpdate() const override { return pending; }
-    std::function<void()> installNow() const override {
-        if (!canInstall) return {};
-        return [this] { ++const_cast<FakeUpdates*>(this)->installs; };
-    }
-    void checkForUpdates() override { ++checks; }
-};
+using test::FakeUpdates;
 
 TEST(UpdateNoticesTest, WhatsNewShowsOnlyNotesAndClosingClearsIt) {
     FakeUpdates updates;

@@ -1,6 +1,6 @@
 #pragma once
 // A main window over a root environment on the recording transport, with a session the test
-// drives: who is signed in, whether the welcome was seen, whether a focus session runs.
+// drives: who is signed in, the profile's onboarding flags, whether a focus session runs.
 #include <QUuid>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "repositories/ai_run_repository.h"
 #include "shell/main_window_model.h"
 #include "shell/main_window_session.h"
+#include "shell/update_notices.h"
 #include "sync/workspace_store.h"
 
 namespace velmora::test {
@@ -20,7 +21,6 @@ namespace velmora::test {
 class FakeWindowSession final : public MainWindowSession {
 public:
     std::optional<QUuid> user;
-    std::optional<bool> seen;
     bool focusing = false;
     bool ready = true;
     int captures = 0;
@@ -29,7 +29,26 @@ public:
     int versionReports = 0;
 
     std::optional<QUuid> signedInUserId() const override { return user; }
-    std::optional<bool> welcomeSeen() const override { return seen; }
+    // The profile's flags; none while no profile is loaded.
+    std::optional<Onboarding> flags;
+    QList<OnboardingMark> marks;
+    QStringList hints;
+    std::optional<Onboarding> onboarding() const override { return flags; }
+    QCoro::Task<void> markOnboarding(OnboardingMark mark) override {
+        marks << mark;
+        if (flags) {
+            // As the session store: the loaded profile carries the flag at once.
+            if (mark == OnboardingMark::welcomeSeen) flags->welcomeSeen = true;
+            if (mark == OnboardingMark::tourCompleted) flags->tourCompleted = true;
+            if (mark == OnboardingMark::checklistDismissed) flags->checklistDismissed = true;
+            emit profileChanged();
+        }
+        co_return;
+    }
+    QCoro::Task<void> markHintSeen(QString hint) override {
+        hints << hint;
+        co_return;
+    }
     void signOut() override { ++signOuts; }
     bool isFocusing() const override { return focusing; }
     bool canCapture() const override { return ready; }
@@ -43,6 +62,30 @@ public:
         user = id;
         emit userChanged();
     }
+};
+
+// The update controller as the notices read it, set by the test.
+class FakeUpdates final : public UpdateNoticeSource {
+public:
+    std::optional<JustUpdated> just;
+    std::optional<QString> below;
+    bool pending = false;
+    bool canInstall = true;
+    int installs = 0;
+    int checks = 0;
+
+    std::optional<JustUpdated> justUpdated() const override { return just; }
+    void clearJustUpdated() override {
+        just.reset();
+        emit changed();
+    }
+    std::optional<QString> unsupportedBelow() const override { return below; }
+    bool hasPendingUpdate() const override { return pending; }
+    std::function<void()> installNow() const override {
+        if (!canInstall) return {};
+        return [this] { ++const_cast<FakeUpdates*>(this)->installs; };
+    }
+    void checkForUpdates() override { ++checks; }
 };
 
 inline QUuid uuidN(int n) { return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'))); }

@@ -2,6 +2,17 @@
 
 namespace velmora {
 
+std::optional<WorkspaceMember> TeamChatStore::member(std::optional<QUuid> userId) const {
+    if (!userId) return std::nullopt;
+    for (const WorkspaceMember& person : people) {
+        if (person.userId == *userId) return person;
+    }
+    return std::nullopt;
+}
+
+// The ringing rules (focus, calls already on, "not now") come with team chat.
+bool TeamChatStore::admitCall(const TeamCall&) const { return true; }
+
 void TeamChatStore::setOpen(bool open) {
     if (isOpen_ == open) return;
     isOpen_ = open;

@@ -10,16 +10,16 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "models/team_chat_room.h"
+#include "models/workspace.h"
 
 namespace velmora {
 
 enum class ShellMode { work, team };
 
-struct TeamChannel {
-    QUuid id;
-    QUuid workspaceId;
-};
 
 struct TeamChatIdentity {
     std::optional<QUuid> userId;
@@ -33,12 +33,54 @@ struct TeamCatchUpOffer {
     friend bool operator==(const TeamCatchUpOffer&, const TeamCatchUpOffer&) = default;
 };
 
+class MembersRepositoring;
+class AiMemberRepositoring;
+class SettingsRepositoring;
+class SupabaseClient;
+class TeamCallSession;
+class TeamChatRepositoring;
+
+// A video room made for a call: its link and the calendar event behind it.
+struct MeetRoom {
+    std::optional<QString> meetingUrl;
+    std::optional<QString> googleEventId;
+};
+using MakeMeetRoom = std::function<QCoro::Task<std::optional<MeetRoom>>(QString title)>;
+using DropMeetRoom = std::function<QCoro::Task<void>(QString googleEventId)>;
+
 class TeamChatStore : public QObject {
     Q_OBJECT
 public:
     enum class CatchUp { idle, reading, ready, failed };
 
+    // What the store works with, kept unchanged.
+    struct Collaborators {
+        std::shared_ptr<TeamChatRepositoring> repository;
+        std::shared_ptr<MembersRepositoring> membersRepository;
+        std::shared_ptr<AiMemberRepositoring> aiMembersRepository;
+        std::shared_ptr<SettingsRepositoring> settingsRepository;
+        SupabaseClient* client = nullptr;
+        MakeMeetRoom makeMeetRoom;
+    };
+
     explicit TeamChatStore(QObject* parent = nullptr) : QObject(parent) {}
+    TeamChatStore(Collaborators collaborators, QObject* parent = nullptr)
+        : QObject(parent), collaborators(std::move(collaborators)) {}
+
+    const Collaborators collaborators;
+    // The window's call session, owned by the store.
+    TeamCallSession* calls = nullptr;
+    QList<WorkspaceMember> people;
+    // What keeps a room's other person busy.
+    std::function<QCoro::Task<CallBusy>(QUuid roomId)> askBusy;
+    // Seconds since the user's last input of any kind.
+    std::function<double()> idleSeconds;
+    std::optional<QUuid> userId() const { return identity_.userId; }
+    std::optional<QUuid> workspaceId() const { return identity_.workspaceId; }
+    // The member with that user id among `people`.
+    std::optional<WorkspaceMember> member(std::optional<QUuid> userId) const;
+    // Whether an incoming call may ring now.
+    bool admitCall(const TeamCall& call) const;
 
     bool isOpen() const { return isOpen_; }
     void setOpen(bool open);
@@ -55,9 +97,9 @@ public:
     // The id of the call card's call, when a card shows.
     std::optional<QUuid> callCardId() const { return std::nullopt; }
 
-    std::function<bool()> inFocus;
-    std::function<std::optional<QString>(QUuid)> workspaceName;
-    std::function<QList<QUuid>()> workspaceIds;
+    std::function<bool()> inFocus = [] { return false; };
+    std::function<std::optional<QString>(QUuid)> workspaceName = [](QUuid) { return std::optional<QString>(); };
+    std::function<QList<QUuid>()> workspaceIds = [] { return QList<QUuid>(); };
 
     const TeamChatIdentity& identity() const { return identity_; }
     int configurations() const { return configurations_; }

@@ -22,7 +22,9 @@ std::optional<SettingsPane>& pendingSettingsPane() {
     return pane;
 }
 
-SidebarFooter::SidebarFooter(std::function<void()> signOut, QWidget* parent) : QWidget(parent) {
+SidebarFooter::SidebarFooter(std::function<void()> signOut, std::function<void()> onProfile,
+                             std::function<void()> onSettings, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(u"SidebarFooter"_s);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 12);
@@ -34,9 +36,23 @@ SidebarFooter::SidebarFooter(std::function<void()> signOut, QWidget* parent) : Q
     connect(button, &QAbstractButton::clicked, this, [signOut = std::move(signOut)] {
         if (signOut) signOut();
     });
+    const auto addAction = [&](const QString& symbol, const QString& name, std::function<void()> action) {
+        auto* icon = new SymbolButton(symbol, 13, ShellPalette::muted, FontWeight::regular, this);
+        icon->setHitSide(26);
+        icon->setObjectName(name);
+        icon->setToolTip(name);
+        icon->setAccessibleName(name);
+        layout->addWidget(icon);
+        connect(icon, &QAbstractButton::clicked, this, [action = std::move(action)] {
+            if (action) action();
+        });
+    };
+    addAction(u"person.crop.circle"_s, u"Profile"_s, std::move(onProfile));
+    addAction(u"gearshape"_s, u"Settings"_s, std::move(onSettings));
 }
 
-NotificationBell::NotificationBell(QWidget* parent) : QWidget(parent) {
+NotificationBell::NotificationBell(std::function<void(QUuid)> onOpenTask, QWidget* parent)
+    : QWidget(parent), onOpenTask_(std::move(onOpenTask)) {
     setObjectName(u"NotificationBell"_s);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,14 +1,17 @@
 #pragma once
 // What the main window shows from subsystems not built yet: the settings panes' pending pane,
-// guided tours, the sidebar footer, the notification bell and the update strip. Each
+// the sidebar footer, the notification bell and the update strip. Each
 // subsystem's own issue replaces its part.
 #include <QMetaType>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+#include "shell/neighbours/tour_services.h"
 
 namespace velmora {
 
@@ -17,24 +20,24 @@ enum class SettingsPane { account, meetings, integrations };
 // The pane the settings container opens when it next comes on screen (and then clears).
 std::optional<SettingsPane>& pendingSettingsPane();
 
-struct SectionTour {
-    QString id;
-    QString label;
-    QString title;
-};
-
-// The bottom of the work sidebar: the signed-in user's way out until the real footer lands.
+// The bottom of the sidebars: profile, settings and the signed-in user's way out until the
+// real footer lands.
 class SidebarFooter : public QWidget {
     Q_OBJECT
 public:
-    explicit SidebarFooter(std::function<void()> signOut, QWidget* parent = nullptr);
+    SidebarFooter(std::function<void()> signOut, std::function<void()> onProfile, std::function<void()> onSettings,
+                  QWidget* parent = nullptr);
 };
 
-// The notification bell at the end of the toolbar.
+// The notification bell at the end of the toolbar; `onOpenTask` opens a task picked in its list.
 class NotificationBell : public QWidget {
     Q_OBJECT
 public:
-    explicit NotificationBell(QWidget* parent = nullptr);
+    explicit NotificationBell(std::function<void(QUuid)> onOpenTask = {}, QWidget* parent = nullptr);
+    const std::function<void(QUuid)>& onOpenTask() const { return onOpenTask_; }
+
+private:
+    std::function<void(QUuid)> onOpenTask_;
 };
 
 // Reports the single section keys ("c", "d", …) typed in `window` outside text fields, while
@@ -56,4 +59,3 @@ private:
 
 }  // namespace velmora
 
-Q_DECLARE_METATYPE(velmora::SectionTour)
