@@ -18,6 +18,7 @@
 #include "foundation/async.h"
 #include "models/task_item.h"
 #include "sync/presence_tracker.h"
+#include "tasks/task_list_source.h"
 #include "tasks/task_sheet_slots.h"
 #include "tasks/task_sheet_texts.h"
 #include "ui/themed.h"
