@@ -325,7 +325,9 @@ QCoro::Task<void> TaskDetailViewModel::loadOtherBlockers() {
 QCoro::Task<QList<std::pair<QUuid, QUuid>>> TaskDetailViewModel::dependencyEdges(QSet<QUuid> taskIds) {
     QList<std::pair<QUuid, QUuid>> edges;
     if (taskIds.isEmpty()) co_return edges;
-    const QList<TaskDependency> links = co_await c_.detailRepository->fetchDependencies(QList<QUuid>(taskIds.begin(), taskIds.end()));
+    // Named, not temporaries: the coroutine keeps them across the wait.
+    const QList<QUuid> ids(taskIds.begin(), taskIds.end());
+    const QList<TaskDependency> links = co_await c_.detailRepository->fetchDependencies(ids);
     for (const TaskDependency& link : links) edges.append({link.taskId, link.blockedByTaskId});
     co_return edges;
 }
@@ -333,16 +335,22 @@ QCoro::Task<QList<std::pair<QUuid, QUuid>>> TaskDetailViewModel::dependencyEdges
 QCoro::Task<void> TaskDetailViewModel::linkDependency(QUuid waitingTaskId, QUuid blockedByTaskId) {
     QPointer<TaskDetailViewModel> self(this);
     bool loop = false;
+    std::exception_ptr failure;
     try {
-        loop = co_await DependencyCoach::wouldCycle(waitingTaskId, blockedByTaskId, [self](QSet<QUuid> ids) -> QCoro::Task<QList<std::pair<QUuid, QUuid>>> {
+        // Named, not a temporary: a temporary inside a co_await is destroyed twice by GCC 12.
+        DependencyCoach::EdgeLookup edges = [self](QSet<QUuid> ids) -> QCoro::Task<QList<std::pair<QUuid, QUuid>>> {
             if (!self) throw AppError::cancelled();
             co_return co_await self->dependencyEdges(ids);
-        });
+        };
+        loop = co_await DependencyCoach::wouldCycle(waitingTaskId, blockedByTaskId, edges);
     } catch (...) {
-        if (self) fail(std::current_exception());
-        co_return;
+        failure = std::current_exception();
     }
     if (!self) co_return;
+    if (failure) {
+        fail(failure);
+        co_return;
+    }
     if (loop) {
         setErrorMessage(u"Those two would wait on each other, so I didn't link them."_s);
         co_return;
@@ -350,7 +358,10 @@ QCoro::Task<void> TaskDetailViewModel::linkDependency(QUuid waitingTaskId, QUuid
     try {
         co_await c_.detailRepository->addDependency(waitingTaskId, blockedByTaskId, currentUserId);
     } catch (...) {
-        if (self) fail(std::current_exception());
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (self) fail(failure);
         co_return;
     }
     NotificationCenter::defaultCenter().post(notifications::velmoraLinksChanged);
@@ -377,9 +388,10 @@ QCoro::Task<void> TaskDetailViewModel::removeBlocker(QUuid linkId) {
         co_await c_.detailRepository->deleteDependency(linkId);
         NotificationCenter::defaultCenter().post(notifications::velmoraLinksChanged);
     } catch (...) {
-        if (!self) co_return;
-        assign(dependencies_, snapshot);
-        fail(std::current_exception());
+        if (self) {
+            assign(dependencies_, snapshot);
+            fail(std::current_exception());
+        }
     }
 }
 
@@ -393,9 +405,10 @@ QCoro::Task<void> TaskDetailViewModel::removeDependent(QUuid linkId) {
         co_await c_.detailRepository->deleteDependency(linkId);
         NotificationCenter::defaultCenter().post(notifications::velmoraLinksChanged);
     } catch (...) {
-        if (!self) co_return;
-        assign(dependents_, snapshot);
-        fail(std::current_exception());
+        if (self) {
+            assign(dependents_, snapshot);
+            fail(std::current_exception());
+        }
     }
 }
 
@@ -406,7 +419,8 @@ QCoro::Task<void> TaskDetailViewModel::addChecklistItem(QString title) {
     if (!taskId_ || trimmed.isEmpty()) co_return;
     QPointer<TaskDetailViewModel> self(this);
     try {
-        const ChecklistItem stored = co_await c_.detailRepository->addChecklistItem({*taskId_, trimmed, qint64(checklist_.size())});
+        const ChecklistItemInsert insert{*taskId_, trimmed, qint64(checklist_.size())};
+        const ChecklistItem stored = co_await c_.detailRepository->addChecklistItem(insert);
         if (!self) co_return;
         QList<ChecklistItem> next = checklist_;
         next.append(stored);
@@ -436,9 +450,10 @@ QCoro::Task<void> TaskDetailViewModel::toggleChecklistItem(QUuid itemId) {
         const ChecklistItem stored = co_await c_.detailRepository->setChecklistItemCompletion(completed, itemId);
         if (self) putBack(stored);
     } catch (...) {
-        if (!self) co_return;
-        putBack(kept);
-        fail(std::current_exception());
+        if (self) {
+            putBack(kept);
+            fail(std::current_exception());
+        }
     }
 }
 
@@ -451,9 +466,10 @@ QCoro::Task<void> TaskDetailViewModel::removeChecklistItem(QUuid itemId) {
     try {
         co_await c_.detailRepository->deleteChecklistItem(itemId);
     } catch (...) {
-        if (!self) co_return;
-        assign(checklist_, snapshot);
-        fail(std::current_exception());
+        if (self) {
+            assign(checklist_, snapshot);
+            fail(std::current_exception());
+        }
     }
 }
 
@@ -494,8 +510,9 @@ QCoro::Task<void> TaskDetailViewModel::uploadFiles(QList<QUrl> urls) {
             next.prepend(stored);
             assign(attachments_, next);
         } catch (...) {
-            if (!self) co_return;
-            fail(std::current_exception());
+            if (self) {
+                fail(std::current_exception());
+            }
         }
     }
     assign(isUploading_, false);
@@ -526,9 +543,10 @@ QCoro::Task<void> TaskDetailViewModel::removeAttachment(TaskAttachment attachmen
     try {
         co_await c_.detailRepository->deleteAttachment(attachment);
     } catch (...) {
-        if (!self) co_return;
-        assign(attachments_, snapshot);
-        fail(std::current_exception());
+        if (self) {
+            assign(attachments_, snapshot);
+            fail(std::current_exception());
+        }
     }
 }
 
@@ -546,8 +564,9 @@ QCoro::Task<void> TaskDetailViewModel::fileAttachment(TaskAttachment attachment,
         else
             setStatusMessage(project.name + u" already has a document called \""_s + attachment.fileName + u"\"."_s);
     } catch (...) {
-        if (!self) co_return;
-        fail(std::current_exception());
+        if (self) {
+            fail(std::current_exception());
+        }
     }
     assign(filingAttachmentId_, {});
 }
@@ -594,9 +613,10 @@ QCoro::Task<void> TaskDetailViewModel::deleteComment(QUuid commentId) {
     try {
         co_await c_.detailRepository->deleteComment(commentId);
     } catch (...) {
-        if (!self) co_return;
-        assign(comments_, snapshot);
-        fail(std::current_exception());
+        if (self) {
+            assign(comments_, snapshot);
+            fail(std::current_exception());
+        }
     }
 }
 

@@ -191,8 +191,9 @@ TEST(PlannedDayLabel, SameDayInEveryZone) {
         {"Asia/Tokyo", QDateTime(QDate(2025, 3, 3), QTime(16, 0), QTimeZone::utc()), u"tomorrow"_s},
         {"UTC", QDateTime(QDate(2025, 3, 5), QTime(8, 0), QTimeZone::utc()), u"today"_s},
         {"Europe/Rome", QDateTime(QDate(2025, 3, 6), QTime(8, 0), QTimeZone::utc()), u"yesterday"_s},
-        {"UTC", QDateTime(QDate(2025, 3, 3), QTime(8, 0), QTimeZone::utc()), u"Wed 5 Mar"_s},
-        {"UTC", QDateTime(QDate(2025, 3, 9), QTime(8, 0), QTimeZone::utc()), u"Wed 5 Mar"_s},
+        // The locale's own order and punctuation (ICU's skeleton for en_GB).
+        {"UTC", QDateTime(QDate(2025, 3, 3), QTime(8, 0), QTimeZone::utc()), u"Wed, 5 Mar"_s},
+        {"UTC", QDateTime(QDate(2025, 3, 9), QTime(8, 0), QTimeZone::utc()), u"Wed, 5 Mar"_s},
     };
     for (const Case& c : cases) {
         const Calendar zone{QTimeZone(c.zone)};
