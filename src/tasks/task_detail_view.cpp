@@ -115,6 +115,7 @@ public:
     std::function<void()> onSubmit;
     explicit TitleField(QWidget* parent) : QPlainTextEdit(parent) {
         setFrameShape(QFrame::NoFrame);
+        viewport()->setAutoFillBackground(false);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setPlaceholderText(u"Task title"_s);
@@ -302,6 +303,8 @@ void TaskDetailView::hideEvent(QHideEvent* event) {
     statusKeys_->uninstall();
     Themed::hideEvent(event);
 }
+
+void TaskDetailView::paletteChanged() { styleTitle(); }
 
 void TaskDetailView::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -579,7 +582,9 @@ void TaskDetailView::styleTitle() {
     const TextStyle style = done ? TextStyle::inter(26, FontWeight::bold)
                                  : TextStyle::inter(draft_.title.size() < 41 ? 34 : 27, FontWeight::heavy).tracked(-0.8);
     if (title_->font() != style.font()) title_->setFont(style.font());
-    setTextColor(title_, done ? ShellPalette::paperFixed : ShellPalette::ink);
+    // The field lies on the sheet, or on the done band: no fill of its own.
+    const QColor color = (done ? ShellPalette::paperFixed : ShellPalette::ink).resolve();
+    title_->setStyleSheet(u"QPlainTextEdit { background: transparent; color: %1; }"_s.arg(color.name()));
     static_cast<TitleField*>(title_)->fit();
 }
 

@@ -136,6 +136,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void paletteChanged() override;
 
 private:
     void build();

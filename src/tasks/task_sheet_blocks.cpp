@@ -105,7 +105,7 @@ public:
         row->addWidget(new KitLabel(who + u" stopped here"_s, TextStyle::inter(13, FontWeight::heavy), ShellPalette::inkFixed, this));
         auto* text = new KitLabel(note, TextStyle::inter(13), ShellPalette::inkFixed.opacity(0.85), this);
         text->setWordWrap(true);
-        text->setMaximumHeight(int(TextStyle::inter(13).metrics().lineSpacing() * 2 + 2));
+        text->setMinimumWidth(120);
         row->addWidget(text, 1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }

@@ -25,6 +25,7 @@
 #include "tasks/task_list_double.h"
 #include "ui/done_signs.h"
 #include "ui/palette.h"
+#include "ui/testing/snapshot.h"
 
 namespace velmora {
 namespace {
@@ -455,6 +456,41 @@ TEST(SheetParts, PresenceAvatarsAndDetailBlocks) {
     EXPECT_TRUE(accessory.showsHeader());
     FactChip chip(u"Notify me"_s, QString(), ShellPalette::muted, false);
     EXPECT_GT(chip.sizeHint().width(), 14);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The open and the done sheet in both appearances; with VELMORA_SNAPSHOT_DIR set the images
+// are written there for a person to look at.
+TEST_F(Sheet, SnapshotsOfTheOpenAndTheDoneSheet) {
+    task.title = u"Write the launch announcement"_s;
+    task.leftOff = u"Halfway through the pricing paragraph"_s;
+    task.leftOffBy = idOf(10);
+    task.rescheduleCount = 2;
+    task.source = TaskSource::gmail;
+    task.externalRef = u"18c2f0a"_s;
+    const QByteArray blockers = "[" + linkRow(501, 1, 2).replace("\"}", "\",\"blocked_by\":{\"id\":\"" + up(2).toUtf8() +
+                                                                          "\",\"title\":\"Agree the headline\",\"status\":\"todo\"}}") + "]";
+    rc.transport->setFallback(HttpResponse{200, {{"Content-Type", "application/json"}}, blockers});
+    for (bool done : {false, true}) {
+        task.status = done ? TaskStatus::done : TaskStatus::inProgress;
+        task.completedAt = done ? std::optional(QDateTime::currentDateTimeUtc()) : std::nullopt;
+        auto view = make(&list, {Viewer{idOf(11), u"Robin Teammate"_s, {}}});
+        view->show();
+        test::drain();
+        detail.setStatusMessage(u"Added to “Customer onboarding”. Organize it there when you're ready."_s);
+        test::drain();
+        for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            const QImage image = renderSnapshot(*view, {.size = {1100, 760}, .scale = 1, .scheme = scheme});
+            EXPECT_FALSE(image.isNull());
+            saveSnapshot(image, u"27-sheet-"_s + (done ? u"done-"_s : u"open-"_s) + (scheme == ColorScheme::dark ? u"dark"_s : u"light"_s));
+        }
+        detail.setStatusMessage(std::nullopt);
+    }
 }
 
 }  // namespace
