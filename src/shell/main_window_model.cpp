@@ -207,7 +207,7 @@ QCoro::Task<void> MainWindowModel::loadWorkspace(CancellationToken token) {
     setProjects(loaded);
     const std::optional<QUuid> userId = signedInUserId();
     if (detailVM_) detailVM_->deleteLater();
-    detailVM_ = new TaskDetailViewModel(*workspaceId, userId, this);
+    detailVM_ = new TaskDetailViewModel(*workspaceId, userId, TaskDetailViewModel::Collaborators::from(c_.repositories), this);
     auto* search = new GlobalSearchViewModel(c_.workspace.workspaces(), *workspaceId, this);
     search->setQuery(searchQuery_);
     if (searchVM_) searchVM_->deleteLater();

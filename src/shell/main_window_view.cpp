@@ -252,6 +252,14 @@ void MainWindowView::buildOverlays() {
     // it is open Escape closes the search, not the sheet under it.
     taskSheet_ = new ModalOverlay(body_, OverlayStyle::modal);
     auto* dialog = new TaskInspectorDialog(model_->context().inspector);
+    const auto sheetHost = [this] {
+        MainWindowModel* m = model_.get();
+        return TaskInspectorDialog::Host{[m] { return m->detailVM(); }, m->context().repositories.task,
+                                         m->context().repositories.series, m->context().presence};
+    };
+    dialog->setHost(sheetHost());
+    // A new workspace brings a new detail model: the sheet follows it.
+    connect(model_.get(), &MainWindowModel::workspaceStateChanged, dialog, [dialog, sheetHost] { dialog->setHost(sheetHost()); });
     connect(dialog, &TaskInspectorDialog::closeRequested, model_.get(), &MainWindowModel::dismissTaskSheet);
     taskSheet_->setContent(dialog);
     connect(taskSheet_, &ModalOverlay::dismissRequested, model_.get(), &MainWindowModel::dismissTaskSheet);

@@ -4,7 +4,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "shell/hand_offs.h"
 #include "shell/task_inspector.h"
+#include "sync/presence_tracker.h"
+#include "tasks/task_detail_view.h"
+#include "tasks/task_detail_view_model.h"
+#include "tasks/task_list_source.h"
 #include "ui/palette.h"
 #include "ui/shell_button.h"
 #include "ui/typography.h"
@@ -57,25 +62,59 @@ TaskInspectorDialog::TaskInspectorDialog(TaskInspector& inspector, QWidget* pare
     row->addWidget(close_);
     column->addWidget(header_);
 
-    auto* sheet = new QWidget(this);
-    sheet->setObjectName(u"TaskSheet"_s);
-    auto* sheetColumn = new QVBoxLayout(sheet);
-    sheetColumn->setContentsMargins(28, 24, 28, 24);
-    title_ = new KitLabel(QString(), ShellFont::title2, ShellPalette::ink, sheet);
+    sheetHost_ = new QWidget(this);
+    sheetHost_->setObjectName(u"TaskSheet"_s);
+    auto* sheetColumn = new QVBoxLayout(sheetHost_);
+    sheetColumn->setContentsMargins(0, 0, 0, 0);
+    title_ = new KitLabel(QString(), ShellFont::title2, ShellPalette::ink, sheetHost_);
     title_->setWordWrap(true);
-    sheetColumn->addWidget(title_);
-    sheetColumn->addStretch();
-    column->addWidget(sheet, 1);
+    title_->setContentsMargins(28, 24, 28, 24);
+    title_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    sheetColumn->addWidget(title_, 1);
+    column->addWidget(sheetHost_, 1);
 
     connect(&inspector_, &TaskInspector::changed, this, &TaskInspectorDialog::follow);
     follow();
 }
 
-QString TaskInspectorDialog::shownTitle() const { return title_->text(); }
+QString TaskInspectorDialog::shownTitle() const { return sheet_ ? sheet_->draft().title : title_->text(); }
+
+void TaskInspectorDialog::setHost(Host host) {
+    host_ = std::move(host);
+    if (host_.presence) connect(host_.presence, &PresenceTracker::othersChanged, this, &TaskInspectorDialog::followViewers, Qt::UniqueConnection);
+    follow();
+}
+
+void TaskInspectorDialog::followViewers() {
+    if (sheet_ && host_.presence) sheet_->setViewers(host_.presence->others());
+}
 
 void TaskInspectorDialog::follow() {
     back_->setVisible(!inspector_.trail().isEmpty());
-    if (inspector_.task()) title_->setText(inspector_.task()->title);
+    const std::optional<TaskItem>& task = inspector_.task();
+    if (task) title_->setText(task->title);
+    TaskDetailViewModel* detail = host_.detail ? host_.detail() : nullptr;
+    // A fresh sheet for each task: its state starts anew and the old one saves its note.
+    if (sheet_ && (!task || !detail || &sheet_->detail() != detail || sheet_->draft().id != task->id)) {
+        delete sheet_.data();
+    }
+    if (task && detail && !sheet_) {
+        TaskDetailView::Services services;
+        services.taskRepository = host_.tasks;
+        services.seriesRepository = host_.series;
+        QPointer<TaskInspector> inspector(&inspector_);
+        services.closeInspector = [inspector] {
+            if (inspector) inspector->close();
+        };
+        services.popoverOpen = [] { return popoverIsOpen(); };
+        auto* list = qobject_cast<TaskListViewModeling*>(static_cast<QObject*>(inspector_.backingVM()));
+        sheet_ = new TaskDetailView(list, *detail, *task, host_.presence ? host_.presence->others() : QList<Viewer>{},
+                                    std::move(services), sheetHost_);
+        sheetHost_->layout()->addWidget(sheet_);
+        // The sheet goes with the workspace's detail model.
+        connect(detail, &QObject::destroyed, sheet_, &QObject::deleteLater);
+    }
+    title_->setVisible(!sheet_);
 }
 
 void TaskInspectorDialog::paintEvent(QPaintEvent*) {

@@ -1,8 +1,11 @@
 #pragma once
-// The frame of a block of the task sheet: its title as the label on the left, the content
-// beside it (first lines level), a faint divider below; and the sheet's one-line empty text.
+// The common look of the task sheet's blocks: a block with its title and an accessory at the
+// trailing end over its content; the one-line empty text; a small capsule stating a fact; and a
+// labelled line of a list of facts. None keeps state or acts: actions belong to their users.
+#include <QAbstractButton>
 #include <QWidget>
 
+#include "ui/color.h"
 #include "ui/themed.h"
 #include "ui/typography.h"
 
@@ -13,11 +16,8 @@ namespace velmora {
 class KitLabel;
 
 struct DetailBlockStyle {
-    double labelWidth = 96;
-    double spacing = 10;
-    double verticalPadding = 6;
-    double dividerOpacity = 0.6;
-    TextStyle labelFont = TextStyle::inter(12);
+    double spacing = 8;  // header row to content, and inside the header row
+    TextStyle titleFont = ShellFont::headline;
 
     static const DetailBlockStyle regular;
 };
@@ -25,17 +25,17 @@ struct DetailBlockStyle {
 class DetailBlock : public Themed<QWidget> {
     Q_OBJECT
 public:
-    // `accessory` may be null; the block takes both widgets.
+    // `accessory` may be null; the block takes both widgets. The header row shows when the
+    // title is not empty or there is an accessory.
     DetailBlock(const QString& title, QWidget* accessory, QWidget* content, QWidget* parent = nullptr);
     QString title() const;
     QWidget* content() const { return content_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool showsHeader() const { return header_ != nullptr; }
 
 private:
     const DetailBlockStyle& style_ = DetailBlockStyle::regular;
-    KitLabel* title_;
+    QWidget* header_ = nullptr;
+    KitLabel* title_ = nullptr;
     QWidget* content_;
 };
 
@@ -47,6 +47,47 @@ public:
 
 private:
     KitLabel* label_;
+};
+
+// A capsule of an optional symbol and a text in the caption font and the tint; outlined when it
+// stands for an action, filled otherwise. Clicking it does nothing unless its user connects
+// `clicked`.
+class FactChip : public Themed<QAbstractButton> {
+    Q_OBJECT
+public:
+    FactChip(const QString& text, const QString& symbol, const Color& tint, bool isAction, QWidget* parent = nullptr);
+
+    bool isAction() const { return isAction_; }
+    const QString& symbol() const { return symbol_; }
+    const Color& tint() const { return tint_; }
+    void setFact(const QString& text, const QString& symbol, const Color& tint, bool isAction);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString symbol_;
+    Color tint_;
+    bool isAction_;
+};
+
+// A label in a 74-point column (caption, muted) and a value beside it (callout), a divider
+// under the row.
+class MetaRow : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    static constexpr int labelWidth = 74;
+    MetaRow(const QString& label, QWidget* value, QWidget* parent = nullptr);
+    QString label() const;
+    QWidget* value() const { return value_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    KitLabel* label_;
+    QWidget* value_;
 };
 
 }  // namespace velmora

@@ -10,8 +10,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "foundation/json_coding.h"
 #include "foundation/shared_enums.h"
 #include "models/task_item.h"
+#include "tasks/task_rich_note.h"
 
 namespace velmora {
 
@@ -37,6 +39,23 @@ public:
     virtual std::optional<TaskItem> task(const QUuid& taskId) const = 0;
     // Shows the new status at once, then writes it (failures are the model's to report).
     virtual QCoro::Task<void> setStatus(TaskStatus status, TaskItem task) = 0;
+
+    // What the task sheet writes through the list: each edit shows at once in the list's copy,
+    // then the backend confirms or the copy is put back (failures are the model's to report).
+    // A task the list does not hold is left alone, nothing is sent.
+    virtual QCoro::Task<void> deleteTask(TaskItem task) = 0;
+    virtual QCoro::Task<void> setStartDate(PatchField<QDateTime> date, QUuid taskId) = 0;
+    virtual QCoro::Task<void> setPriority(TaskPriority priority, QUuid taskId) = 0;
+    virtual QCoro::Task<void> setDeadline(PatchField<QDateTime> deadline, QUuid taskId) = 0;
+    virtual QCoro::Task<void> setEstimate(std::optional<qint64> minutes, QUuid taskId) = 0;
+    virtual QCoro::Task<void> rename(QString title, QUuid taskId) = 0;
+    virtual QCoro::Task<void> setDescription(std::optional<JSONValue> document, QString text, QUuid taskId) = 0;
+    virtual QCoro::Task<void> moveToProject(QUuid taskId, QUuid projectId) = 0;
+    // Replaces the list with the backend's, without the loading flag.
+    virtual QCoro::Task<void> refresh() = 0;
+    // Puts a loaded rich note into the list's copy of its task.
+    virtual void applyRichNote(TaskRichNote note) = 0;
+    virtual const QList<TaskItem>& tasks() const = 0;
 
 signals:
     void tasksChanged();

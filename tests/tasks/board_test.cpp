@@ -12,6 +12,7 @@
 #include "tasks/dependency_marks_view.h"
 #include "tasks/status_board.h"
 #include "tasks/task_status_menu.h"
+#include "tasks/task_list_double.h"
 #include "ui/palette.h"
 #include "ui/ui_test_support.h"
 
@@ -372,36 +373,11 @@ TEST(BoardCardInputs, DotsAndDueLines) {
     EXPECT_EQ(BoardCard(task, false, DependencyMarks::none, std::nullopt, arrivals).dueColor(), ShellPalette::muted);
 }
 
-// A task list as the board sees it.
-class ListModel final : public TaskListViewModeling {
-public:
-    QList<TaskItem> tasks;
-    QSet<QUuid> selected;
-    QList<std::pair<TaskStatus, QUuid>> writes;
-
-    QList<TaskStatusGroup> statusGroups() const override { return groupByStatus(tasks); }
-    const QSet<QUuid>& selection() const override { return selected; }
-    void select(std::optional<QUuid> id) override {
-        selected = id ? QSet<QUuid>{*id} : QSet<QUuid>{};
-        emit selectionChanged();
-    }
-    std::optional<TaskItem> task(const QUuid& id) const override {
-        for (const TaskItem& t : tasks)
-            if (t.id == id) return t;
-        return std::nullopt;
-    }
-    QCoro::Task<void> setStatus(TaskStatus status, TaskItem task) override {
-        writes.append({status, task.id});
-        for (TaskItem& t : tasks)
-            if (t.id == task.id) t.status = status;
-        emit tasksChanged();
-        co_return;
-    }
-};
+using ListModel = test::TaskListDouble;
 
 TEST_F(Board, TheTaskBoardViewFollowsItsList) {
     ListModel list;
-    list.tasks = {taskOf(1, TaskStatus::todo), taskOf(2, TaskStatus::todo)};
+    list.rows = {taskOf(1, TaskStatus::todo), taskOf(2, TaskStatus::todo)};
     TaskBoardView view(list, nullptr, bundle.taskDetail);
     StatusBoard* b = view.board();
     const auto cardOf = [&](int n) {

@@ -13,6 +13,7 @@
 
 #include "models/task_item.h"
 #include "sync/realtime_service.h"
+#include "tasks/task_detail_view_model.h"
 
 namespace velmora {
 
@@ -60,13 +61,5 @@ private:
     std::optional<RealtimeService::Change> lastRemoteChange_;
 };
 
-class TaskDetailViewModel : public QObject {
-    Q_OBJECT
-public:
-    TaskDetailViewModel(QUuid workspaceId, std::optional<QUuid> currentUserId, QObject* parent = nullptr)
-        : QObject(parent), openedWorkspaceId(workspaceId), currentUserId(currentUserId) {}
-    const QUuid openedWorkspaceId;
-    const std::optional<QUuid> currentUserId;
-};
 
 }  // namespace velmora
