@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QUrl>
 
+#include "capture/capture_rosters.h"
 #include "foundation/clock.h"
 #include "repositories/repository_support.h"
 #include "stores/ai_face_store.h"
@@ -241,7 +242,9 @@ QCoro::Task<void> MainWindowModel::loadTaskList(CancellationToken) {
         setTasksVM(nullptr);
         co_return;
     }
-    auto* model = new TaskListViewModel(*projectId, currentWorkspaceId(), signedInUserId(), this);
+    std::shared_ptr<CaptureRosters> rosters = CaptureRosters::from(c_.repositories);
+    auto* model = new TaskListViewModel(c_.repositories.task, *projectId, currentWorkspaceId(), signedInUserId(),
+                                        std::move(rosters), std::nullopt, this);
     setTasksVM(model);
     co_await model->load();
 }
@@ -292,7 +295,7 @@ void MainWindowModel::routeRemoteChange(const RealtimeService::Change& change) {
     using Table = RealtimeService::Table;
     switch (change.table) {
     case Table::tasks:
-        if (tasksVM_) tasksVM_->applyRemoteChange(change);
+        if (tasksVM_) tasksVM_->applyChange(change);
         c_.today.handleTaskChange(change);
         break;
     case Table::calendarBlocks: c_.today.setLastRefresh(std::nullopt); break;

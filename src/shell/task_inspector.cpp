@@ -65,7 +65,8 @@ void TaskInspector::present(const TaskItem& task, TaskListViewModel* backing, Ta
         setBackingVM(backing);
     } else {
         // The detail always works against a list: one for the task's project, holding just it.
-        auto* fresh = new TaskListViewModel(task.projectId, std::nullopt, std::nullopt, this);
+        auto* fresh = new TaskListViewModel(Repositories::current().task, task.projectId, std::nullopt, std::nullopt,
+                                            nullptr, std::nullopt, this);
         fresh->setTasks({task});
         fresh->setSelection({task.id});
         built_ << fresh;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "task_list_double.h"
+
 #include "foundation/uuid_text.h"
 #include "repositories/repository_test_support.h"
 #include "tasks/dependency_marks_loader.h"
@@ -373,29 +375,13 @@ TEST(BoardCardInputs, DotsAndDueLines) {
 }
 
 // A task list as the board sees it.
-class ListModel final : public TaskListViewModeling {
+class ListModel final : public test::TaskListDouble {
 public:
-    QList<TaskItem> tasks;
-    QSet<QUuid> selected;
     QList<std::pair<TaskStatus, QUuid>> writes;
 
-    QList<TaskStatusGroup> statusGroups() const override { return groupByStatus(tasks); }
-    const QSet<QUuid>& selection() const override { return selected; }
-    void select(std::optional<QUuid> id) override {
-        selected = id ? QSet<QUuid>{*id} : QSet<QUuid>{};
-        emit selectionChanged();
-    }
-    std::optional<TaskItem> task(const QUuid& id) const override {
-        for (const TaskItem& t : tasks)
-            if (t.id == id) return t;
-        return std::nullopt;
-    }
     QCoro::Task<void> setStatus(TaskStatus status, TaskItem task) override {
         writes.append({status, task.id});
-        for (TaskItem& t : tasks)
-            if (t.id == task.id) t.status = status;
-        emit tasksChanged();
-        co_return;
+        return TaskListDouble::setStatus(status, task);
     }
 };
 
