@@ -10,7 +10,7 @@ namespace velmora {
 
 namespace {
 
-QCoro::Task<void> pace(QPointer<TaskDonePacing> pacing, QUuid taskId, TaskStatus target,
+QCoro::Task<void> pace(QPointer<TaskDonePacing> pacing, TaskStatus target,
                        std::function<void(TaskStatus)> onToggle, std::function<void()> settle) {
     Clock& clock = Clock::system();
     co_await clock.sleepUnlessCancelled(TaskDonePacing::writeDelay, CancellationToken());
@@ -37,7 +37,7 @@ void TaskDonePacing::tick(const QUuid& taskId, TaskStatus current, bool reduceMo
     }
     setPending(taskId, true);
     QPointer<TaskDonePacing> self(this);
-    pace(self, taskId, target, std::move(onToggle), [self, taskId] { self->setPending(taskId, false); });
+    pace(self, target, std::move(onToggle), [self, taskId] { self->setPending(taskId, false); });
 }
 
 void TaskDonePacing::setPending(const QUuid& taskId, bool pending) {

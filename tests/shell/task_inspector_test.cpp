@@ -41,6 +41,12 @@ struct TaskInspectorTest : ::testing::Test {
         transport->enqueue(200, QJsonDocument(row).toJson(QJsonDocument::Compact));
         transport->enqueue(200, "[]");
     }
+    int taskReads() const {
+        int reads = 0;
+        for (const HttpRequest& request : transport->requests())
+            reads += request.url.path().endsWith(u"/rest/v1/tasks"_s) && request.url.query().contains(u"project_id"_s);
+        return reads;
+    }
     void answerNotFound() { transport->enqueue(406, R"({"code":"PGRST116","message":"no rows"})"); }
     // The id of the task on show: fetched copies carry the backend's defaults, not the test's.
     std::optional<QUuid> shown() const { return inspector.task() ? std::optional(inspector.task()->id) : std::nullopt; }
@@ -67,7 +73,7 @@ TEST_F(TaskInspectorTest, ObserversSeePresentationThenListThenTask) {
 }
 
 TEST_F(TaskInspectorTest, AGivenListIsKeptOnlyWhenItListsTheTaskById) {
-    TaskListViewModel list(uuidN(501), std::nullopt, std::nullopt);
+    TaskListViewModel list(Repositories::current().task, uuidN(501));
     TaskItem older = taskN(1);
     older.title = u"An older title"_s;
     list.setTasks({older, taskN(2)});
@@ -75,7 +81,7 @@ TEST_F(TaskInspectorTest, AGivenListIsKeptOnlyWhenItListsTheTaskById) {
     inspector.open(taskN(1), &list, TaskDetailPresentation::dialog());
     EXPECT_EQ(inspector.backingVM(), &list);
     EXPECT_EQ(list.selection(), QSet<QUuid>{uuidN(1)});
-    EXPECT_EQ(list.loads(), 0);
+    EXPECT_EQ(taskReads(), 0);
 
     // A list without the task is dropped for a fresh one of the task's project, loading.
     inspector.open(taskN(3, 7), &list, TaskDetailPresentation::dialog());
@@ -86,7 +92,8 @@ TEST_F(TaskInspectorTest, AGivenListIsKeptOnlyWhenItListsTheTaskById) {
     EXPECT_EQ(fresh->workspaceId(), std::nullopt);
     EXPECT_EQ(fresh->tasks(), QList<TaskItem>{taskN(3, 7)});
     EXPECT_EQ(fresh->selection(), QSet<QUuid>{uuidN(3)});
-    EXPECT_EQ(fresh->loads(), 1);
+    test::drain();
+    EXPECT_EQ(taskReads(), 1) << "the fresh list loads";
 }
 
 TEST_F(TaskInspectorTest, OpenTaskFetchesAndStartsAFreshTrail) {
@@ -113,7 +120,7 @@ TEST_F(TaskInspectorTest, OpenTaskFetchesAndStartsAFreshTrail) {
 }
 
 TEST_F(TaskInspectorTest, FollowingLinksAndGoingBackRetracesTheSteps) {
-    TaskListViewModel list(uuidN(501), std::nullopt, std::nullopt);
+    TaskListViewModel list(Repositories::current().task, uuidN(501));
     list.setTasks({taskN(1)});
     inspector.open(taskN(1), &list, TaskDetailPresentation::anchored(uuidN(9)));
 

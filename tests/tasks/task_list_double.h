@@ -36,7 +36,7 @@ public:
         emit tasksChanged();
         co_return;
     }
-    QCoro::Task<void> deleteTask(TaskItem task) override { return record(u"deleteTask " + task.title); }
+    QCoro::Task<void> deleteTask(TaskItem task) override { return record(QStringLiteral("deleteTask ") + task.title); }
     QCoro::Task<void> setStatusForSelection(TaskStatus status) override {
         return record(QStringLiteral("setStatusForSelection %1").arg(int(status)));
     }
@@ -45,7 +45,7 @@ public:
     QCoro::Task<void> setPriority(TaskPriority, QUuid) override { return record(QStringLiteral("setPriority")); }
     QCoro::Task<void> setDeadline(PatchField<QDateTime>, QUuid) override { return record(QStringLiteral("setDeadline")); }
     QCoro::Task<void> setEstimate(std::optional<qint64>, QUuid) override { return record(QStringLiteral("setEstimate")); }
-    QCoro::Task<void> rename(QString title, QUuid) override { return record(u"rename " + title); }
+    QCoro::Task<void> rename(QString title, QUuid) override { return record(QStringLiteral("rename ") + title); }
     QCoro::Task<void> setDescription(std::optional<JSONValue>, QString, QUuid) override {
         return record(QStringLiteral("setDescription"));
     }
