@@ -116,11 +116,10 @@ QCoro::Task<void> TaskListViewModel::applyPatch(QUuid taskId, TaskPatch patch, s
     showFailure(failure);
 }
 
-QCoro::Task<void> TaskListViewModel::setStartDate(PatchField<QDateTime> startDate, QUuid taskId) {
+QCoro::Task<void> TaskListViewModel::setStartDate(PatchField<QDateTime> date, QUuid taskId) {
     TaskPatch patch;
-    patch.startDate = startDate;
-    return applyPatch(taskId, std::move(patch),
-                      [startDate](TaskItem& task) { task.startDate = patchedDate(startDate, task.startDate); });
+    patch.startDate = date;
+    return applyPatch(taskId, std::move(patch), [date](TaskItem& task) { task.startDate = patchedDate(date, task.startDate); });
 }
 
 QCoro::Task<void> TaskListViewModel::setPriority(TaskPriority priority, QUuid taskId) {
@@ -259,11 +258,11 @@ QCoro::Task<void> TaskListViewModel::refresh() {
     setTasks(fetched);
 }
 
-void TaskListViewModel::applyRichNote(QUuid taskId, std::optional<JSONValue> document) {
-    const qsizetype index = indexOf(taskId);
+void TaskListViewModel::applyRichNote(TaskRichNote note) {
+    const qsizetype index = indexOf(note.taskId);
     if (index < 0) return;
     TaskItem changed = tasks_[index];
-    changed.descriptionRich = std::move(document);
+    changed.descriptionRich = std::move(note.document);
     replaceEntry(index, changed);
     changed.richNoteLoaded = true;
     replaceEntry(index, std::move(changed));

@@ -17,6 +17,8 @@
 #include "foundation/json_value.h"
 #include "foundation/shared_enums.h"
 #include "models/task_item.h"
+#include "sync/realtime_service.h"
+#include "tasks/task_rich_note.h"
 
 namespace velmora {
 
@@ -42,6 +44,10 @@ public:
     // Makes the selection exactly this task, or empty for none.
     virtual void select(std::optional<QUuid> taskId) = 0;
     virtual std::optional<TaskItem> task(const QUuid& taskId) const = 0;
+    // The selected tasks in list order.
+    virtual QList<TaskItem> selectedTasks() const = 0;
+    // One realtime change (of any table); answers whether the tasks changed.
+    virtual bool applyChange(const RealtimeService::Change& change) = 0;
 
     // ---- status, deletion and start date
     // Shows the new status at once, then writes it (failures are the model's to report).
@@ -49,7 +55,7 @@ public:
     virtual QCoro::Task<void> deleteTask(TaskItem task) = 0;
     virtual QCoro::Task<void> setStatusForSelection(TaskStatus status) = 0;
     virtual QCoro::Task<void> deleteSelection() = 0;
-    virtual QCoro::Task<void> setStartDate(PatchField<QDateTime> startDate, QUuid taskId) = 0;
+    virtual QCoro::Task<void> setStartDate(PatchField<QDateTime> date, QUuid taskId) = 0;
 
     // ---- edits of one task's fields (shown at once, undone when the backend refuses)
     virtual QCoro::Task<void> setPriority(TaskPriority priority, QUuid taskId) = 0;
@@ -63,7 +69,8 @@ public:
     // The project's tasks again from the backend, without the loading state.
     virtual QCoro::Task<void> refresh() = 0;
     // Puts a loaded rich note into the task's entry; nothing is sent.
-    virtual void applyRichNote(QUuid taskId, std::optional<JSONValue> document) = 0;
+    virtual void applyRichNote(TaskRichNote note) = 0;
+    virtual const QList<TaskItem>& tasks() const = 0;
 
 signals:
     // After every change of the tasks (an edit in place, an append, a removal or a whole list).

@@ -51,7 +51,7 @@ public:
     const std::shared_ptr<CaptureRosters>& rosters() const { return rosters_; }
     const CaptureService& capture() const { return capture_; }
 
-    const QList<TaskItem>& tasks() const { return tasks_; }
+    const QList<TaskItem>& tasks() const override { return tasks_; }
     // An equal list is silent.
     void setTasks(const QList<TaskItem>& tasks);
     bool isLoading() const { return isLoading_; }
@@ -67,12 +67,12 @@ public:
     std::optional<TaskItem> task(const QUuid& taskId) const override;
     QList<TaskStatusGroup> columns() const override;
     // The selected tasks in list order.
-    QList<TaskItem> selectedTasks() const;
+    QList<TaskItem> selectedTasks() const override;
 
     // The snapshot first while the list is empty, then the backend; never throws.
     QCoro::Task<void> load();
     // One realtime change (of any table); answers whether the tasks changed.
-    bool applyChange(const RealtimeService::Change& change);
+    bool applyChange(const RealtimeService::Change& change) override;
 
     // ---- quick add
     // What a creation's outcome leaves in the error line: the ambiguous names, else (for quick
@@ -88,7 +88,7 @@ public:
     QCoro::Task<void> deleteTask(TaskItem task) override;
     QCoro::Task<void> setStatusForSelection(TaskStatus status) override;
     QCoro::Task<void> deleteSelection() override;
-    QCoro::Task<void> setStartDate(PatchField<QDateTime> startDate, QUuid taskId) override;
+    QCoro::Task<void> setStartDate(PatchField<QDateTime> date, QUuid taskId) override;
 
     // ---- edits
     QCoro::Task<void> setPriority(TaskPriority priority, QUuid taskId) override;
@@ -99,7 +99,7 @@ public:
     QCoro::Task<void> moveToProject(QUuid taskId, QUuid projectId) override;
     QCoro::Task<void> reorder(TaskStatus status, QSet<int> offsets, int destination) override;
     QCoro::Task<void> refresh() override;
-    void applyRichNote(QUuid taskId, std::optional<JSONValue> document) override;
+    void applyRichNote(TaskRichNote note) override;
 
     // The shared edit flow: the local change at once, then the patch; the stored row on
     // success, the entry as it was on failure.

@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "task_list_double.h"
-
 #include "foundation/uuid_text.h"
 #include "repositories/repository_test_support.h"
 #include "tasks/dependency_marks_loader.h"
 #include "tasks/dependency_marks_view.h"
 #include "tasks/status_board.h"
 #include "tasks/task_status_menu.h"
+#include "tasks/task_list_double.h"
 #include "ui/palette.h"
 #include "ui/ui_test_support.h"
 
@@ -374,20 +373,11 @@ TEST(BoardCardInputs, DotsAndDueLines) {
     EXPECT_EQ(BoardCard(task, false, DependencyMarks::none, std::nullopt, arrivals).dueColor(), ShellPalette::muted);
 }
 
-// A task list as the board sees it.
-class ListModel final : public test::TaskListDouble {
-public:
-    QList<std::pair<TaskStatus, QUuid>> writes;
-
-    QCoro::Task<void> setStatus(TaskStatus status, TaskItem task) override {
-        writes.append({status, task.id});
-        return TaskListDouble::setStatus(status, task);
-    }
-};
+using ListModel = test::TaskListDouble;
 
 TEST_F(Board, TheTaskBoardViewFollowsItsList) {
     ListModel list;
-    list.tasks = {taskOf(1, TaskStatus::todo), taskOf(2, TaskStatus::todo)};
+    list.rows = {taskOf(1, TaskStatus::todo), taskOf(2, TaskStatus::todo)};
     TaskBoardView view(list, nullptr, bundle.taskDetail);
     StatusBoard* b = view.board();
     const auto cardOf = [&](int n) {

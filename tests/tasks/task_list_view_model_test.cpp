@@ -118,10 +118,10 @@ TEST_F(TaskListModelTest, EqualAssignmentsAreSilentAndEditsInPlaceAlwaysNotify) 
     model.setSelection({});
     model.setErrorMessage(std::nullopt);
     EXPECT_EQ(changed.count() + selection.count() + message.count(), 0);
-    model.applyRichNote(idOf(1), std::nullopt);  // the same document: still two observed changes
+    model.applyRichNote({idOf(1), std::nullopt});  // the same document: still two observed changes
     EXPECT_EQ(changed.count(), 2);
     EXPECT_TRUE(model.task(idOf(1))->richNoteLoaded);
-    model.applyRichNote(idOf(9), std::nullopt);
+    model.applyRichNote({idOf(9), std::nullopt});
     EXPECT_EQ(changed.count(), 2);
 }
 
