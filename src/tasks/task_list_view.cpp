@@ -207,6 +207,14 @@ TaskListView::TaskListView(TaskListViewModel& viewModel, QWidget* parent) : QWid
 
     pacing_ = new TaskDonePacing(this);
     model_ = new TaskListItemModel(viewModel, this);
+    // Rows that are re-made keep their selection from the view model, not from the view: these
+    // run before the selection model's own handlers.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { syncing_ = true; });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        syncing_ = false;
+        followSelection();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { followSelection(); });
     rows_ = new TaskRowsView(*this, this);
     rows_->setObjectName(u"taskRows"_s);
     rows_->setFrameShape(QFrame::NoFrame);
@@ -264,10 +272,6 @@ TaskListView::TaskListView(TaskListViewModel& viewModel, QWidget* parent) : QWid
     connect(&viewModel, &TaskListViewModeling::selectionChanged, this, &TaskListView::followSelection);
     connect(rows_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TaskListView::pushSelection);
     connect(pacing_, &TaskDonePacing::pendingChanged, this, &TaskListView::followPending);
-    // Rows that are re-made keep their selection from the model, not from the view.
-    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { syncing_ = true; });
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { syncing_ = false; });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, &TaskListView::followSelection);
     followTasks();
     followSelection();
     loader_->setActive(true);

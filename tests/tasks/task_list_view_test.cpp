@@ -181,6 +181,11 @@ TEST_F(TaskListViews, TheListShowsSectionsMenusAndTheSelectionBar) {
     view.rows()->selectionModel()->select(view.itemModel()->index(view.itemModel()->rowOf(idOf(3))),
                                           QItemSelectionModel::Select);
     EXPECT_EQ(model.selection(), QSet<QUuid>{idOf(3)});
+
+    // A whole new list from the backend keeps the selection (the open task stays open).
+    model.setTasks({taskOf(9), taskOf(3, TaskStatus::done)});
+    EXPECT_EQ(model.selection(), QSet<QUuid>{idOf(3)});
+    EXPECT_EQ(view.rows()->selectionModel()->selectedIndexes().size(), 1);
 }
 
 TEST_F(TaskListViews, DraggedRowsReorderOnlyInsideTheirSection) {
