@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include "backend/backend_test_support.h"
 #include "foundation/json_coding.h"
 #include "platform/app_fonts.h"
 #include "repositories/repositories.h"
@@ -162,8 +163,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     installAppFont();
     Theme::shared();
+    // The dependency marks ask the recording transport, which answers at once.
+    test::RecordingClient recording;
+    Repositories::setCurrent(Repositories::on(recording.client));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Repositories::resetCurrent();
     return 0;
 }

@@ -63,6 +63,7 @@ QCoro::Task<void> DependencyMarksLoader::load(QList<TaskItem> tasks, Cancellatio
     }
     QPointer<DependencyMarksLoader> self(this);
     auto repository = repository_;
+    if (!repository) co_return;  // no backend to ask (signed out)
     QList<TaskDependency> rows;
     try {
         rows = co_await repository->fetchDependencyLinks(ids);
