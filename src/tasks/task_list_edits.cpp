@@ -146,7 +146,8 @@ QCoro::Task<void> TaskListViewModel::rename(QString title, QUuid taskId) {
     if (trimmed.isEmpty()) co_return;
     TaskPatch patch;
     patch.title = trimmed;
-    co_await applyPatch(taskId, std::move(patch), [trimmed](TaskItem& task) { task.title = trimmed; });
+    std::function<void(TaskItem&)> change = [trimmed](TaskItem& task) { task.title = trimmed; };
+    co_await applyPatch(taskId, std::move(patch), std::move(change));
 }
 
 QCoro::Task<void> TaskListViewModel::setDescription(std::optional<JSONValue> document, QString text, QUuid taskId) {

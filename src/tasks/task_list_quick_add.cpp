@@ -66,7 +66,8 @@ QCoro::Task<void> TaskListViewModel::quickAdd(QString text) {
     CaptureService::Outcome outcome;
     std::exception_ptr failure;
     try {
-        outcome = co_await capture.create(chain, fallbackProjectId, authorId_, aiMemberIds, {});
+        const QList<CaptureService::Attachment> noFiles;
+        outcome = co_await capture.create(chain, fallbackProjectId, authorId_, aiMemberIds, noFiles);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -102,7 +103,8 @@ QCoro::Task<bool> TaskListViewModel::createFromCalendar(QuickCreateTasks request
     CaptureService::Outcome outcome;
     std::exception_ptr failure;
     try {
-        outcome = co_await service.create(resolved.chain, resolved.fallbackProjectId, userId, resolved.aiMemberIds, {},
+        const QList<CaptureService::Attachment> noFiles;
+        outcome = co_await service.create(resolved.chain, resolved.fallbackProjectId, userId, resolved.aiMemberIds, noFiles,
                                           startDay);
     } catch (...) {
         failure = std::current_exception();

@@ -46,10 +46,14 @@ struct TaskListModelTest : test::RepositoryHarness {
     testing::RecordingSoundPlayers players;
     TaskSounds sounds{&defaults, players.factory(), clock};
     SnapshotCache snapshots{dir.filePath(u"Snapshots"_s)};
-    TaskListViewModel model{bundle.task, project};
+    TaskListViewModel model{bundle.task, project, std::nullopt, std::nullopt, nullptr, CaptureService::from(bundle)};
 
     void SetUp() override {
         RepositoryHarness::SetUp();
+        // A status write also tells a linked GitHub issue; none here, so replies stay in order.
+        Repositories withoutGitHub = bundle;
+        withoutGitHub.github = nullptr;
+        Repositories::setCurrent(withoutGitHub);
         model.setSounds(&sounds);
         model.setSnapshotCache(&snapshots);
     }
@@ -160,11 +164,14 @@ TEST_F(TaskListModelTest, EditsShowAtOnceAndTakeTheStoredRow) {
         TaskItem stored = before;
         stored.title = u"Stored row"_s;
         reply(rowOf(stored));
-        const auto done = test::start(c.edit());
-        ASSERT_FALSE(done->done) << c.what;
-        EXPECT_TRUE(c.shown(*model.task(idOf(1)))) << c.what << ": shown before the answer";
-        test::drain();
-        ASSERT_TRUE(done->done) << c.what;
+        std::optional<TaskItem> firstShown;
+        const auto watch = QObject::connect(&model, &TaskListViewModeling::entryChanged, [&](const QUuid& id) {
+            if (!firstShown) firstShown = model.task(id);
+        });
+        test::finish(c.edit());
+        QObject::disconnect(watch);
+        ASSERT_TRUE(firstShown) << c.what;
+        EXPECT_TRUE(c.shown(*firstShown)) << c.what << ": shown before the answer, " << firstShown->title.toStdString();
         ASSERT_EQ(lines().size(), 1) << c.what;
         EXPECT_TRUE(lines()[0].startsWith(u"PATCH tasks?"_s)) << c.what;
         EXPECT_EQ(sentBody(), c.body) << c.what;
@@ -180,7 +187,7 @@ TEST_F(TaskListModelTest, AFailedEditPutsTheEntryBackAndACancelledOneSaysNothing
     refuse();
     test::finish(model.setPriority(TaskPriority::high, idOf(1)));
     EXPECT_EQ(*model.task(idOf(1)), before);
-    EXPECT_EQ(model.errorMessage(), std::optional<QString>(u"refused"_s));
+    EXPECT_EQ(model.errorMessage(), std::optional<QString>(u"[42501] refused"_s));
 
     rc.transport->enqueueFailure(TransportError::cancelled());
     test::finish(model.rename(u"New"_s, idOf(1)));
@@ -203,17 +210,22 @@ TEST_F(TaskListModelTest, AnAnswerLandsOnTheEntryFoundAgainById) {
     show({taskOf(1), taskOf(2)});
     TaskItem stored = taskOf(2);
     stored.title = u"Stored"_s;
+    // The list changes between the local change and the answer (a refresh, a realtime row).
+    const auto meanwhile = [&](QList<TaskItem> next) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(&model, &TaskListViewModeling::entryChanged, [&, once, next] {
+            QObject::disconnect(*once);
+            model.setTasks(next);
+        });
+    };
     reply(rowOf(stored));
-    const auto done = test::start(model.setPriority(TaskPriority::high, idOf(2)));
-    model.setTasks({taskOf(2), taskOf(3), taskOf(1)});  // reordered while the request ran
-    test::drain();
-    ASSERT_TRUE(done->done);
+    meanwhile({taskOf(2), taskOf(3), taskOf(1)});
+    test::finish(model.setPriority(TaskPriority::high, idOf(2)));
     EXPECT_EQ(titles(model.tasks()), (QStringList{u"Stored"_s, u"Task 3"_s, u"Task 1"_s}));
 
     refuse();
-    const auto failed = test::start(model.setPriority(TaskPriority::low, idOf(3)));
-    model.setTasks({taskOf(1)});  // the task went meanwhile: its copy is not put back
-    test::drain();
+    meanwhile({taskOf(1)});  // the task went: its copy is not put back
+    test::finish(model.setPriority(TaskPriority::low, idOf(3)));
     EXPECT_EQ(titles(model.tasks()), QStringList{u"Task 1"_s});
     EXPECT_TRUE(model.errorMessage());
 }
@@ -252,7 +264,7 @@ TEST_F(TaskListModelTest, AReorderFailingMidwayPutsTheOldListBack) {
     test::finish(model.reorder(TaskStatus::todo, {0, 1}, 4));
     EXPECT_EQ(lines().size(), 3) << "one request per task, stopping at the failure";
     EXPECT_EQ(model.tasks(), old);
-    EXPECT_EQ(model.errorMessage(), std::optional<QString>(u"refused"_s));
+    EXPECT_EQ(model.errorMessage(), std::optional<QString>(u"[42501] refused"_s));
 }
 
 // ---- status changes and deletions
@@ -275,13 +287,13 @@ TEST_F(TaskListModelTest, StatusChangesCueTheirSoundAndTakeTheStoredRow) {
         test::finish(model.setStatus(c.to, taskOf(1, c.from)));
         EXPECT_EQ(players.played, c.played);
         EXPECT_EQ(model.task(idOf(1))->status, c.to);
-        EXPECT_EQ(lines().size(), 1);
+        EXPECT_EQ(lines().filter(u"PATCH"_s).size(), 1);
     }
     show({taskOf(1)});
     refuse();
     test::finish(model.setStatus(TaskStatus::done, taskOf(1)));
     EXPECT_EQ(model.task(idOf(1))->status, TaskStatus::todo) << "refused: the old status is back";
-    EXPECT_EQ(model.errorMessage(), std::optional<QString>(u"refused"_s));
+    EXPECT_EQ(model.errorMessage(), std::optional<QString>(u"[42501] refused"_s));
 }
 
 TEST_F(TaskListModelTest, AStatusChangeWhileOfflineStaysAndWaitsInTheOutbox) {

@@ -95,7 +95,7 @@ struct TaskListViews : test::RepositoryHarness {
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(u"defaults.json"_s)};
     SnapshotCache snapshots{dir.filePath(u"Snapshots"_s)};
-    TaskListViewModel model{bundle.task, project};
+    TaskListViewModel model{bundle.task, project, std::nullopt, std::nullopt, nullptr, CaptureService::from(bundle)};
 
     void SetUp() override {
         RepositoryHarness::SetUp();
@@ -135,7 +135,8 @@ TEST_F(TaskListViews, RowsFollowTheModelWithRowSignals) {
 
     // An insert appends a row in its section.
     model.applyChange({.kind = RealtimeService::Change::Kind::insert, .task = taskOf(4, TaskStatus::review)});
-    EXPECT_EQ(inserted.count(), 2) << "the Review header and the row";
+    EXPECT_EQ(inserted.count(), 1) << "the Review header and the row, together";
+    EXPECT_EQ(inserted.first()[2].toInt() - inserted.first()[1].toInt(), 1);
     EXPECT_EQ(rows.data(rows.index(rows.headerRow(TaskStatus::review))).toString(), u"Review"_s);
     EXPECT_EQ(reset.count(), 0);
 
