@@ -401,10 +401,13 @@ TEST_F(MainWindowModelTest, TheProjectListFollowsTheSectionAndItsSelection) {
     QPointer<TaskListViewModel> first = model->tasksVM();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->projectId(), uuidN(90));
-    int taskReads = 0;
-    for (const HttpRequest& request : f.shell.transport->requests())
-        taskReads += request.url.path().endsWith(u"/rest/v1/tasks"_s) && request.method == "GET";
-    EXPECT_EQ(taskReads, 1) << "the list loads at once";
+    const auto taskReads = [&] {
+        int reads = 0;
+        for (const HttpRequest& request : f.shell.transport->requests())
+            reads += request.url.path().endsWith(u"/rest/v1/tasks"_s) && request.method == "GET";
+        return reads;
+    };
+    EXPECT_TRUE(test::runUntil([&] { return taskReads() == 1; })) << "the list loads at once";
 
     TaskItem one;
     one.id = uuidN(91);

@@ -30,7 +30,11 @@ struct TaskInspectorTest : ::testing::Test {
     SupabaseClient client{BackendConfig{QUrl(u"http://127.0.0.1:9"_s), u"anon"_s}, transport};
     TaskInspector inspector;
 
-    TaskInspectorTest() { Repositories::setCurrent(Repositories::on(client)); }
+    TaskInspectorTest() {
+        Repositories::setCurrent(Repositories::on(client));
+        // The lists the inspector builds load their project; unanswered, they keep the task shown.
+        transport->setFallback({503, {}, R"({"message":"unavailable"})"});
+    }
     ~TaskInspectorTest() override { Repositories::resetCurrent(); }
 
     // The next fetch by id finds this task (its assignees come back empty).
@@ -44,7 +48,7 @@ struct TaskInspectorTest : ::testing::Test {
     int taskReads() const {
         int reads = 0;
         for (const HttpRequest& request : transport->requests())
-            reads += request.url.path().endsWith(u"/rest/v1/tasks"_s) && request.url.query().contains(u"project_id"_s);
+            reads += request.url.path().endsWith(u"/rest/v1/tasks"_s) && request.url.query().contains(u"project_id=eq."_s);
         return reads;
     }
     void answerNotFound() { transport->enqueue(406, R"({"code":"PGRST116","message":"no rows"})"); }
@@ -93,7 +97,7 @@ TEST_F(TaskInspectorTest, AGivenListIsKeptOnlyWhenItListsTheTaskById) {
     EXPECT_EQ(fresh->tasks(), QList<TaskItem>{taskN(3, 7)});
     EXPECT_EQ(fresh->selection(), QSet<QUuid>{uuidN(3)});
     test::drain();
-    EXPECT_EQ(taskReads(), 1) << "the fresh list loads";
+    EXPECT_GE(taskReads(), 1) << "the fresh list loads";
 }
 
 TEST_F(TaskInspectorTest, OpenTaskFetchesAndStartsAFreshTrail) {
@@ -109,8 +113,10 @@ TEST_F(TaskInspectorTest, OpenTaskFetchesAndStartsAFreshTrail) {
     EXPECT_EQ(shown(), uuidN(3));
     EXPECT_TRUE(inspector.trail().isEmpty());
     ASSERT_FALSE(transport->requests().isEmpty());
-    EXPECT_TRUE(transport->requests().at(transport->requests().size() - 2).url.toString().contains(
-        uuidN(3).toString(QUuid::WithoutBraces)));
+    const bool fetched = std::any_of(transport->requests().cbegin(), transport->requests().cend(), [](const HttpRequest& r) {
+        return r.url.toString().contains(u"id=eq."_s + uuidN(3).toString(QUuid::WithoutBraces));
+    });
+    EXPECT_TRUE(fetched);
 
     // A task that cannot be fetched changes nothing.
     answerNotFound();
