@@ -28,7 +28,7 @@ class TaskListItemModel;
 class TaskListViewModel;
 
 struct TaskRowStyle {
-    double horizontalPadding = 14;
+    double horizontalPadding = 24;  // as the page header above
     double verticalPadding = 7;
     double spacing = 10;
     double lineSpacing = 2;
