@@ -279,12 +279,13 @@ TaskListView::TaskListView(TaskListViewModel& viewModel, QWidget* parent) : QWid
 
 TaskListView::~TaskListView() = default;
 
+// The marks loader reads ids and statuses only: no task is copied for it.
 void TaskListView::followTasks() {
-    QList<TaskItem> shown;
+    DependencyMarksLoader::Statuses shown;
     shown.reserve(model_->rowCount());
     for (const TaskListItemModel::Row& row : model_->rows())
-        if (row.task) shown.append(*row.task);
-    loader_->setTasks(shown);
+        if (row.task) shown.append({row.task->id, row.status});
+    loader_->setStatuses(std::move(shown));
 }
 
 void TaskListView::followSelection() {
