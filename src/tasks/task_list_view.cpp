@@ -185,20 +185,13 @@ private:
     TaskListView& owner_;
 };
 
-// The bar under the list while two or more tasks are selected.
-class SelectionBar final : public Themed<QWidget> {
-public:
-    using Themed::Themed;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ShellPalette::wash.resolve());
-        p.fillRect(QRectF(0, 0, width(), 1), ShellPalette::line.resolve());
-    }
-};
-
 }  // namespace
+
+void TaskBarSurface::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ShellPalette::wash.resolve());
+    p.fillRect(QRectF(0, 0, width(), 1), ShellPalette::line.resolve());
+}
 
 TaskListView::TaskListView(TaskListViewModel& viewModel, QWidget* parent) : QWidget(parent), viewModel_(&viewModel) {
     auto* layout = new QVBoxLayout(this);
@@ -238,7 +231,7 @@ TaskListView::TaskListView(TaskListViewModel& viewModel, QWidget* parent) : QWid
     rows_->viewport()->installEventFilter(this);
     layout->addWidget(rows_, 1);
 
-    bar_ = new SelectionBar(this);
+    bar_ = new TaskBarSurface(this);
     bar_->setObjectName(u"selectionBar"_s);
     auto* barLayout = new QHBoxLayout(bar_);
     barLayout->setContentsMargins(12, 8, 12, 8);

@@ -71,6 +71,17 @@ private:
     const QHash<QUuid, std::shared_ptr<TaskRowMotion>>* motions_ = nullptr;
 };
 
+// The bar surface under a task list (the selection bar, the new-task bar): the kit's wash with a
+// rule along its top.
+class TaskBarSurface : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    using Themed::Themed;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class TaskListView : public QWidget {
     Q_OBJECT
 public:

@@ -22,22 +22,6 @@ namespace velmora {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-class NewTaskBar final : public Themed<QWidget> {
-public:
-    using Themed::Themed;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ShellPalette::wash.resolve());
-        p.fillRect(QRectF(0, 0, width(), 1), ShellPalette::line.resolve());
-    }
-};
-
-}  // namespace
-
 // ---- the placard
 
 TasksPlacard::TasksPlacard(QWidget* parent) : Themed(parent) {
@@ -75,7 +59,7 @@ TasksContainerView::TasksContainerView(TaskListViewModel& viewModel, UserDefault
     grid->addWidget(placard_, 0, 0, Qt::AlignCenter);
     layout->addWidget(middle, 1);
 
-    auto* bar = new NewTaskBar(this);
+    auto* bar = new TaskBarSurface(this);
     bar->setObjectName(u"newTaskBar"_s);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(12, 12, 12, 12);

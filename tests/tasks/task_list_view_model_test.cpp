@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "task_list_test_support.h"
+
 #include "foundation/json_coding.h"
 #include "foundation/user_defaults.h"
 #include "platform/task_sounds.h"
@@ -20,17 +22,9 @@ namespace velmora {
 namespace {
 using namespace Qt::StringLiterals;
 
-QUuid idOf(int n) { return QUuid::fromString(u"{00000000-0000-4000-8000-%1}"_s.arg(n, 12, 10, QChar(u'0'))); }
-const QUuid project = idOf(900);
-
-TaskItem taskOf(int n, TaskStatus status = TaskStatus::todo) {
-    TaskItem task;
-    task.id = idOf(n);
-    task.projectId = project;
-    task.title = u"Task %1"_s.arg(n);
-    task.status = status;
-    return task;
-}
+QUuid idOf(int n) { return test::listIdOf(n); }
+const QUuid project = test::listProject;
+TaskItem taskOf(int n, TaskStatus status = TaskStatus::todo) { return test::listTaskOf(n, status); }
 
 QByteArray rowOf(const TaskItem& task) { return encodeJsonBytes(task); }
 
