@@ -26,6 +26,14 @@ bool hasTitledPart(const QList<NaturalTaskResult>& chain) {
 
 }  // namespace
 
+// The created tasks this list shows: those that landed in its project, in creation order.
+QList<TaskItem> TaskListViewModel::ownOf(const QList<TaskItem>& created) const {
+    QList<TaskItem> own;
+    for (const TaskItem& task : created)
+        if (task.projectId == projectId_) own.append(task);
+    return own;
+}
+
 std::optional<QString> TaskListViewModel::outcomeMessage(const CaptureService::Outcome& outcome, bool reportsRefusedTime) {
     if (!outcome.unresolvedNames.isEmpty())
         return u"Left "_s + outcome.unresolvedNames.join(u", "_s) +
@@ -76,10 +84,7 @@ QCoro::Task<void> TaskListViewModel::quickAdd(QString text) {
         showFailure(failure);
         co_return;
     }
-    QList<TaskItem> shown;
-    for (const TaskItem& task : std::as_const(outcome.created))
-        if (task.projectId == projectId_) shown.append(task);
-    appendEntries(shown);
+    appendEntries(ownOf(outcome.created));
     if (const std::optional<QString> message = outcomeMessage(outcome, true)) setErrorMessage(*message);
     if (!outcome.aiHandovers.isEmpty()) {
         // The hand-overs run on; a failure lands on the list only while it still exists.
@@ -129,10 +134,7 @@ QCoro::Task<bool> TaskListViewModel::createFromCalendar(QuickCreateTasks request
         // A refused booking leaves the tasks created; nothing is said.
     }
     if (!self) co_return true;
-    QList<TaskItem> shown;
-    for (const TaskItem& task : std::as_const(outcome.created))
-        if (task.projectId == projectId_) shown.append(task);
-    appendEntries(shown);
+    appendEntries(ownOf(outcome.created));
     if (const std::optional<QString> message = outcomeMessage(outcome, false)) setErrorMessage(*message);
     co_return true;
 }

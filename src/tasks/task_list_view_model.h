@@ -121,6 +121,7 @@ private:
     // Writes the entry with this id if it is still listed.
     void replaceById(const QUuid& taskId, TaskItem task);
     void appendEntries(const QList<TaskItem>& tasks);
+    QList<TaskItem> ownOf(const QList<TaskItem>& created) const;
     // Removes every entry with this id (notifies when one went).
     bool removeAll(const QUuid& taskId);
     TaskSounds& sounds() const;
