@@ -140,5 +140,15 @@ TEST_F(TaskListLive, EditsReorderStatusAndDeletionReachTheBackend) {
     EXPECT_EQ(titles(*list), QStringList{u"Weekly review, Monday"_s}) << "gone on the backend too";
 }
 
+TEST_F(TaskListLive, QuickAddAppendsAChainInItsOrder) {
+    auto list = listOf(owner.repos.task);
+    test::finish(list->load());
+    test::finish(list->quickAdd(u"  Write the brief > Send the brief"_s));
+    EXPECT_FALSE(list->errorMessage());
+    EXPECT_EQ(titles(*list), (QStringList{u"Write the brief"_s, u"Send the brief"_s}));
+    test::finish(list->refresh());
+    EXPECT_EQ(list->tasks().size(), 2) << "both are on the backend";
+}
+
 }  // namespace
 }  // namespace velmora
