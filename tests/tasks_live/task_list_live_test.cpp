@@ -47,8 +47,8 @@ struct TaskListLive : test::LiveRepositories {
 };
 
 TEST_F(TaskListLive, TheFirstOpenFetchesAndWritesTheSnapshotTheNextShowsItAtOnce) {
-    newTask(u"Write the brief"_s);
-    newTask(u"Send the brief"_s);
+    newTask(u"Write the brief"_s, {{u"position"_s, 0}});
+    newTask(u"Send the brief"_s, {{u"position"_s, 1}});
     auto first = listOf(owner.repos.task);
     const auto loading = test::start(first->load());
     ASSERT_TRUE(test::runUntil([&] { return first->isLoading() || loading->done; }));
@@ -60,7 +60,7 @@ TEST_F(TaskListLive, TheFirstOpenFetchesAndWritesTheSnapshotTheNextShowsItAtOnce
     EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 
     // The same project again: the snapshot shows before the fetch has answered.
-    newTask(u"Book the room"_s);
+    newTask(u"Book the room"_s, {{u"position"_s, 2}});
     auto second = listOf(owner.repos.task);
     const auto again = test::start(second->load());
     ASSERT_TRUE(test::runUntil([&] { return !second->tasks().isEmpty(); }));
@@ -112,8 +112,8 @@ TEST_F(TaskListLive, ARealtimeRowKeepsTheAssigneesTheListKnew) {
 }
 
 TEST_F(TaskListLive, EditsReorderStatusAndDeletionReachTheBackend) {
-    const QUuid first = newTask(u"Weekly review"_s);
-    const QUuid second = newTask(u"Weekly review (next)"_s);
+    const QUuid first = newTask(u"Weekly review"_s, {{u"position"_s, 0}});
+    const QUuid second = newTask(u"Weekly review (next)"_s, {{u"position"_s, 1}});
     auto list = listOf(owner.repos.task);
     test::finish(list->load());
     test::finish(list->setPriority(TaskPriority::high, first));
