@@ -212,48 +212,52 @@ std::optional<ClockMatch> readClock(const QRegularExpressionMatch& match, const 
 }
 
 // ICU's pattern for the "EEE d MMM" skeleton in the locale (its own order and punctuation).
-QString labelPattern(const icu::Locale& locale) {
+QString labelPattern(const icu::Locale& locale, const QString& skeleton) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status) || !generator) return u"EEE d MMM"_s;
-    const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString(u"EEE d MMM"), status);
-    if (U_FAILURE(status)) return u"EEE d MMM"_s;
+    if (U_FAILURE(status) || !generator) return skeleton;
+    const icu::UnicodeString best = generator->getBestPattern(
+        icu::UnicodeString(reinterpret_cast<const UChar*>(skeleton.utf16()), int32_t(skeleton.size())), status);
+    if (U_FAILURE(status)) return skeleton;
     return QString(reinterpret_cast<const QChar*>(best.getBuffer()), best.length());
 }
 
-// Each locale's pattern is generated once per process (it costs milliseconds), the first time a
-// label in it is asked for.
-QString cachedLabelPattern(const std::string& localeName) {
+// Each locale's pattern for a skeleton is generated once per process (it costs milliseconds),
+// the first time a label in it is asked for.
+QString cachedLabelPattern(const std::string& localeName, const QString& skeleton) {
     static std::mutex lock;
     static std::unordered_map<std::string, QString> patterns;
     const std::lock_guard guard(lock);
-    auto found = patterns.find(localeName);
-    if (found == patterns.end()) found = patterns.emplace(localeName, labelPattern(icu::Locale(localeName.c_str()))).first;
+    const std::string key = localeName + '|' + skeleton.toStdString();
+    auto found = patterns.find(key);
+    if (found == patterns.end())
+        found = patterns.emplace(key, labelPattern(icu::Locale(localeName.c_str()), skeleton)).first;
     return found->second;
 }
 
-// A formatter with the locale's label pattern, on UTC. Formatters are not safe to share between
-// threads; each thread keeps its own.
-icu::SimpleDateFormat* labelFormatter(const QString& localeName) {
+// A formatter with the locale's pattern for the skeleton, on UTC. Formatters are not safe to
+// share between threads; each thread keeps its own.
+icu::SimpleDateFormat* labelFormatter(const QString& localeName, const QString& skeleton) {
     thread_local std::unordered_map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formatters;
     const std::string name = localeName.toStdString();
-    auto found = formatters.find(name);
+    const std::string key = name + '|' + skeleton.toStdString();
+    auto found = formatters.find(key);
     if (found != formatters.end()) return found->second.get();
     const icu::Locale locale(name.c_str());
-    const QString pattern = cachedLabelPattern(name);
+    const QString pattern = cachedLabelPattern(name, skeleton);
     UErrorCode status = U_ZERO_ERROR;
     auto format = std::make_unique<icu::SimpleDateFormat>(
         icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size())), locale, status);
     if (U_FAILURE(status)) format.reset();
     else format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
-    return formatters.emplace(name, std::move(format)).first->second.get();
+    return formatters.emplace(key, std::move(format)).first->second.get();
 }
 
-// Formats a wall-clock date with the locale's label pattern. The wall time is handed to ICU as if
-// it were UTC, so ICU never needs to know the calendar's zone.
-QString formatDay(const QDateTime& wall, const QString& localeName) {
-    icu::SimpleDateFormat* formatter = labelFormatter(localeName);
+// Formats a wall-clock date with the locale's pattern for the skeleton. The wall time is handed
+// to ICU as if it were UTC, so ICU never needs to know the calendar's zone.
+QString formatDay(const QDateTime& wall, const QString& localeName, const QString& skeleton = u"EEE d MMM"_s) {
+    icu::SimpleDateFormat* formatter = labelFormatter(localeName, skeleton);
     if (!formatter) return wall.date().toString(Qt::ISODate);
     const QDateTime asUtc(wall.date(), wall.time(), QTimeZone::utc());
     icu::UnicodeString out;
@@ -401,6 +405,10 @@ std::optional<ClockMatch> findClockTime(const QString& text) {
 
 QString dayLabel(const QDateTime& date, const QString& localeName) {
     return formatDay(date.toTimeZone(Calendar::current().timeZone()), localeName);
+}
+
+QString skeletonLabel(const QDateTime& date, const QString& skeleton, const QString& localeName) {
+    return formatDay(date.toTimeZone(Calendar::current().timeZone()), localeName, skeleton);
 }
 
 QString dateLabel(const QDateTime& date, DetectedLang lang, bool withTime) {

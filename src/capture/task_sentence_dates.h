@@ -38,6 +38,9 @@ QString dateLabel(const QDateTime& date, DetectedLang lang, bool withTime);
 // The day as the locale writes the skeleton "EEE d MMM" (ICU's pattern generator gives the
 // locale's order and punctuation), in the calendar's zone. The locale is an ICU name ("de_CH").
 QString dayLabel(const QDateTime& date, const QString& localeName);
+// The moment as the locale writes an ICU skeleton ("dMMMjmm": day, short month, hour with the
+// locale's AM/PM, minute), in the calendar's zone.
+QString skeletonLabel(const QDateTime& date, const QString& skeleton, const QString& localeName);
 
 // The same calendar day at hour:00:00 (the next existing time in a gap, the first of a repeated
 // hour); the date unchanged when the calendar gives no such moment.

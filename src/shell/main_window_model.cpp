@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QUrl>
 
+#include "capture/capture_rosters.h"
 #include "foundation/clock.h"
 #include "repositories/repository_support.h"
 #include "stores/ai_face_store.h"
@@ -264,7 +265,8 @@ QCoro::Task<void> MainWindowModel::loadTaskList(CancellationToken) {
         setTasksVM(nullptr);
         co_return;
     }
-    TaskListViewModel* model = makeTaskListViewModel(*projectId, currentWorkspaceId(), signedInUserId(), this);
+    TaskListViewModel* model =
+        makeTaskListViewModel(c_.repositories, *projectId, currentWorkspaceId(), signedInUserId(), true, this);
     setTasksVM(model);
     co_await model->load();
 }
@@ -315,7 +317,7 @@ void MainWindowModel::routeRemoteChange(const RealtimeService::Change& change) {
     using Table = RealtimeService::Table;
     switch (change.table) {
     case Table::tasks:
-        if (tasksVM_) tasksVM_->applyRemoteChange(change);
+        if (tasksVM_) tasksVM_->applyChange(change);
         c_.today.handleTaskChange(change);
         break;
     case Table::calendarBlocks: c_.today.setLastRefresh(std::nullopt); break;

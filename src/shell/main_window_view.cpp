@@ -25,6 +25,7 @@
 #include "sync/reload_on_remote_change.h"
 #include "sync/reminder_permission.h"
 #include "sync/workspace_store.h"
+#include "tasks/project_tasks_page.h"
 #include "ui/dotted_paper.h"
 #include "ui/modal_overlay.h"
 #include "ui/opaque_sidebar.h"
@@ -305,15 +306,23 @@ void MainWindowView::followSection() {
         .hasTaskList = m.tasksVM() != nullptr,
         .hasSelectedProject = m.selectedProject().has_value(),
     });
-    if (routed_ && next == route_ && screen_) return;
+    if (routed_ && next == route_ && screen_ && shownList_ == m.tasksVM()) return;
     routed_ = true;
     route_ = next;
+    shownList_ = m.tasksVM();
     if (screen_) {
         detailLayout_->removeWidget(screen_);
         screen_->deleteLater();
     }
-    screen_ = buildSectionScreen(route_, detail_);
-    if (route_.outcome == SectionRoute::Outcome::screen && route_.section.isProject()) {
+    const bool projectPage = route_.outcome == SectionRoute::Outcome::screen && route_.section.isProject();
+    if (projectPage && m.tasksVM()) {
+        const std::optional<Project> project = m.selectedProject();
+        screen_ = new ProjectTasksPage(project ? project->name : route_.title, *m.tasksVM(), m.context().defaults, detail_,
+                                       m.context().repositories.taskDetail);
+    } else {
+        screen_ = buildSectionScreen(route_, detail_);
+    }
+    if (projectPage) {
         // A project page's list reloads after a resync and on coming back to the front.
         QPointer<TaskListViewModel> list(m.tasksVM());
         new ReloadOnRemoteChange(m.context().realtime, screen_, {}, std::nullopt, {}, [list] {

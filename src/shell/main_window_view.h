@@ -99,6 +99,7 @@ private:
     GlobalToolbar* toolbar_ = nullptr;
     QPointer<QWidget> screen_;
     SectionRoute route_;
+    QPointer<TaskListViewModel> shownList_;  // the list model the project page was built over
     bool routed_ = false;
     bool sized_ = false;
     int lastSidebarWidth_ = sidebarIdeal;

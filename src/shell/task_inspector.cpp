@@ -66,7 +66,8 @@ void TaskInspector::present(const TaskItem& task, TaskListViewModel* backing, Ta
         setBackingVM(backing);
     } else {
         // The detail always works against a list: one for the task's project, holding just it.
-        TaskListViewModel* fresh = makeTaskListViewModel(task.projectId, std::nullopt, std::nullopt, this);
+        TaskListViewModel* fresh =
+            makeTaskListViewModel(Repositories::current(), task.projectId, std::nullopt, std::nullopt, false, this);
         fresh->setTasks({task});
         fresh->setSelection({task.id});
         built_ << fresh;

@@ -1,12 +1,18 @@
 #include "shell/task_list_factory.h"
 
-#include "shell/neighbours/task_services.h"
+#include "capture/capture_rosters.h"
+#include "repositories/repositories.h"
+#include "tasks/task_list_view_model.h"
 
 namespace velmora {
 
-TaskListViewModel* makeTaskListViewModel(QUuid projectId, std::optional<QUuid> workspaceId,
-                                         std::optional<QUuid> authorId, QObject* parent) {
-    return new TaskListViewModel(projectId, workspaceId, authorId, parent);
+TaskListViewModel* makeTaskListViewModel(const Repositories& repositories, QUuid projectId,
+                                         std::optional<QUuid> workspaceId, std::optional<QUuid> authorId,
+                                         bool withRosters, QObject* parent) {
+    std::shared_ptr<CaptureRosters> rosters;
+    if (withRosters) rosters = CaptureRosters::from(repositories);
+    return new TaskListViewModel(repositories.task, projectId, workspaceId, authorId, std::move(rosters),
+                                 std::nullopt, parent);
 }
 
 }  // namespace velmora

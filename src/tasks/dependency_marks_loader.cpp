@@ -22,19 +22,32 @@ DependencyMarksLoader::DependencyMarksLoader(std::function<void(Marks)> setMarks
 }
 
 QString DependencyMarksLoader::loadKey(const QList<TaskItem>& tasks, int linksRev) {
+    return keyOf(statusesOf(tasks), linksRev);
+}
+
+QString DependencyMarksLoader::keyOf(const Statuses& statuses, int linksRev) {
     QString key;
-    key.reserve(tasks.size() * 44 + 8);
-    for (const TaskItem& task : tasks) {
-        key += task.id.toString(QUuid::WithoutBraces).toUpper();
-        key += rawValue(task.status);
+    key.reserve(statuses.size() * 44 + 8);
+    for (const auto& [id, status] : statuses) {
+        key += uuidUpper(id);
+        key += rawValue(status);
     }
     key += u'#';
     key += QString::number(linksRev);
     return key;
 }
 
-void DependencyMarksLoader::setTasks(const QList<TaskItem>& tasks) {
-    tasks_ = tasks;
+DependencyMarksLoader::Statuses DependencyMarksLoader::statusesOf(const QList<TaskItem>& tasks) {
+    Statuses out;
+    out.reserve(tasks.size());
+    for (const TaskItem& task : tasks) out.append({task.id, task.status});
+    return out;
+}
+
+void DependencyMarksLoader::setTasks(const QList<TaskItem>& tasks) { setStatuses(statusesOf(tasks)); }
+
+void DependencyMarksLoader::setStatuses(Statuses statuses) {
+    statuses_ = std::move(statuses);
     restart();
 }
 
@@ -49,20 +62,24 @@ void DependencyMarksLoader::setActive(bool active) {
 
 void DependencyMarksLoader::restart() {
     if (!active_) return;
-    QList<TaskItem> tasks = tasks_;
-    keyed_.start(currentKey(), [this, tasks = std::move(tasks)](CancellationToken token) { return load(tasks, token); });
+    keyed_.start(currentKey(), [this, statuses = statuses_](CancellationToken token) { return loadStatuses(statuses, token); });
 }
 
 QCoro::Task<void> DependencyMarksLoader::load(QList<TaskItem> tasks, CancellationToken token) {
+    return loadStatuses(statusesOf(tasks), std::move(token));
+}
+
+QCoro::Task<void> DependencyMarksLoader::loadStatuses(Statuses statuses, CancellationToken token) {
     QList<QUuid> ids;
-    ids.reserve(tasks.size());
-    for (const TaskItem& task : tasks) ids.append(task.id);
+    ids.reserve(statuses.size());
+    for (const auto& [id, status] : statuses) ids.append(id);
     if (ids.isEmpty()) {
         setMarks_({});
         co_return;
     }
     QPointer<DependencyMarksLoader> self(this);
     auto repository = repository_;
+    if (!repository) co_return;  // no backend to ask (signed out)
     QList<TaskDependency> rows;
     try {
         rows = co_await repository->fetchDependencyLinks(ids);
@@ -79,10 +96,7 @@ QCoro::Task<void> DependencyMarksLoader::load(QList<TaskItem> tasks, Cancellatio
             seen.insert(row.id);
             unique.append(std::move(row));
         }
-    QList<std::pair<QUuid, TaskStatus>> pairs;
-    pairs.reserve(tasks.size());
-    for (const TaskItem& task : tasks) pairs.append({task.id, task.status});
-    setMarks_(DependencyMarks::compute(pairs, unique));
+    setMarks_(DependencyMarks::compute(statuses, unique));
 }
 
 void openProject(const QUuid& projectId) {

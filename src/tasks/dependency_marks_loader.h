@@ -38,17 +38,24 @@ public:
     // The host turns loading on while its content is on screen; off cancels the running load.
     void setActive(bool active);
     int linksRev() const { return linksRev_; }
-    QString currentKey() const { return loadKey(tasks_, linksRev_); }
+    QString currentKey() const { return keyOf(statuses_, linksRev_); }
 
     // One load of these tasks' marks; never writes once the token is cancelled.
     QCoro::Task<void> load(QList<TaskItem> tasks, CancellationToken token);
+    // What a load reads of the tasks: each one's id and status, in order.
+    using Statuses = QList<std::pair<QUuid, TaskStatus>>;
+    static Statuses statusesOf(const QList<TaskItem>& tasks);
+    // The same as setTasks for a host that holds only ids and statuses.
+    void setStatuses(Statuses statuses);
 
 private:
     void restart();
 
     std::function<void(Marks)> setMarks_;
     std::shared_ptr<TaskDetailRepositoring> repository_;
-    QList<TaskItem> tasks_;
+    static QString keyOf(const Statuses& statuses, int linksRev);
+    QCoro::Task<void> loadStatuses(Statuses statuses, CancellationToken token);
+    Statuses statuses_;
     int linksRev_ = 0;
     bool active_ = false;
     KeyedTask keyed_;

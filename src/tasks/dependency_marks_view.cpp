@@ -47,8 +47,10 @@ QString DependencyMarksView::summary(const DependencyMarks& marks) {
     return lines.join(u'\n');
 }
 
-QList<DependencyMarksView::Piece> DependencyMarksView::pieces() const {
-    const DependencyMarksStyle& s = style_;
+QList<DependencyMarksView::Piece> DependencyMarksView::pieces() const { return piecesOf(marks_); }
+
+QList<DependencyMarksView::Piece> DependencyMarksView::piecesOf(const DependencyMarks& marks) {
+    const DependencyMarksStyle& s = DependencyMarksStyle::regular;
     const double symbolSide = Symbols::sideFor(s.symbolFont.size);
     const auto chip = [&](const QString& symbol, qsizetype count, const Color& color) {
         const QString number = QString::number(count);
@@ -56,36 +58,45 @@ QList<DependencyMarksView::Piece> DependencyMarksView::pieces() const {
         return Piece{Piece::chip, symbol, number, color, width};
     };
     QList<Piece> out;
-    if (!marks_.waitingOn.isEmpty()) out.append(chip(u"lock.fill"_s, marks_.waitingOn.size(), s.waiting));
-    if (!marks_.unlocks.isEmpty()) out.append(chip(u"arrow.right"_s, marks_.unlocks.size(), s.unlocks));
-    if (marks_.ready) {
+    if (!marks.waitingOn.isEmpty()) out.append(chip(u"lock.fill"_s, marks.waitingOn.size(), s.waiting));
+    if (!marks.unlocks.isEmpty()) out.append(chip(u"arrow.right"_s, marks.unlocks.size(), s.unlocks));
+    if (marks.ready) {
         const QString text = u"Ready"_s;
         out.append(Piece{Piece::ready, {}, text, s.ready, s.horizontalPadding * 2 + textAdvance(s.readyFont, text)});
     }
     return out;
 }
 
-double DependencyMarksView::rowHeight() const {
-    return std::ceil(style_.numberFont.metrics().height()) + style_.verticalPadding * 2;
+double DependencyMarksView::rowHeight() {
+    const DependencyMarksStyle& s = DependencyMarksStyle::regular;
+    return std::ceil(s.numberFont.metrics().height()) + s.verticalPadding * 2;
 }
 
-QSize DependencyMarksView::sizeHint() const {
-    const QList<Piece> all = pieces();
+QSize DependencyMarksView::sizeFor(const DependencyMarks& marks) {
+    const QList<Piece> all = piecesOf(marks);
     if (all.isEmpty()) return {0, 0};
-    double width = style_.spacing * (all.size() - 1);
+    double width = DependencyMarksStyle::regular.spacing * (all.size() - 1);
     for (const Piece& piece : all) width += piece.width;
     return {int(std::ceil(width)), int(rowHeight())};
 }
 
+QSize DependencyMarksView::sizeHint() const { return sizeFor(marks_); }
+
 void DependencyMarksView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const DependencyMarksStyle& s = style_;
+    paint(p, QPointF(0, 0), marks_, scheme_);
+}
+
+void DependencyMarksView::paint(QPainter& p, const QPointF& topLeft, const DependencyMarks& marks,
+                                std::optional<ColorScheme> scheme) {
+    const DependencyMarksStyle& s = DependencyMarksStyle::regular;
     const double h = rowHeight();
-    double x = 0;
-    for (const Piece& piece : pieces()) {
-        const QRectF box(x, 0, piece.width, h);
-        const QColor color = scheme_ ? piece.color.resolve(*scheme_) : piece.color.resolve();
+    double x = topLeft.x();
+    const double top = topLeft.y();
+    for (const Piece& piece : piecesOf(marks)) {
+        const QRectF box(x, top, piece.width, h);
+        const QColor color = scheme ? piece.color.resolve(*scheme) : piece.color.resolve();
         p.setPen(color);
         if (piece.kind == Piece::ready) {
             p.fillPath(capsule(box), withAlpha(color, s.readyFillOpacity));
@@ -95,10 +106,10 @@ void DependencyMarksView::paintEvent(QPaintEvent*) {
             QPen pen(color, s.borderWidth);
             p.strokePath(capsule(inside), pen);
             const double side = Symbols::sideFor(s.symbolFont.size);
-            Symbols::paint(p, QRectF(x + s.horizontalPadding, (h - side) / 2, side, side), piece.symbol, color,
+            Symbols::paint(p, QRectF(x + s.horizontalPadding, top + (h - side) / 2, side, side), piece.symbol, color,
                            s.symbolFont.weight);
             p.setPen(color);
-            drawTextInRect(p, QRectF(x + s.horizontalPadding + side + s.chipSpacing, 0, piece.width, h),
+            drawTextInRect(p, QRectF(x + s.horizontalPadding + side + s.chipSpacing, top, piece.width, h),
                            Qt::AlignLeft | Qt::AlignVCenter, s.numberFont, piece.text);
         }
         x += piece.width + s.spacing;

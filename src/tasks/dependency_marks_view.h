@@ -2,6 +2,7 @@
 // The chips of one task's "waits for" marks inside its row or card: a coral lock with how many
 // open tasks it waits on, a violet arrow with how many it unlocks, and a green "Ready". Empty
 // marks take no space.
+#include <QPainter>
 #include <QWidget>
 
 #include <optional>
@@ -44,6 +45,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // For painted rows: the marks' size (empty for no marks) and the marks drawn from a corner.
+    static QSize sizeFor(const DependencyMarks& marks);
+    static void paint(QPainter& painter, const QPointF& topLeft, const DependencyMarks& marks,
+                      std::optional<ColorScheme> scheme = std::nullopt);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -56,11 +62,11 @@ private:
         double width;
     };
     QList<Piece> pieces() const;
-    double rowHeight() const;
+    static QList<Piece> piecesOf(const DependencyMarks& marks);
+    static double rowHeight();
 
     DependencyMarks marks_;
     std::optional<ColorScheme> scheme_;
-    const DependencyMarksStyle& style_ = DependencyMarksStyle::regular;
 };
 
 }  // namespace velmora

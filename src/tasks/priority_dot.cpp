@@ -30,9 +30,15 @@ QSize PriorityDot::sizeHint() const { return {int(side), int(side)}; }
 void PriorityDot::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    paint(p, QPointF(0, 0), priority_);
+}
+
+void PriorityDot::paint(QPainter& p, const QPointF& topLeft, TaskPriority priority) {
+    p.save();
     p.setPen(Qt::NoPen);
-    p.setBrush(colorFor(priority_).resolve());
-    p.drawEllipse(QRectF(0, 0, side, side));
+    p.setBrush(colorFor(priority).resolve());
+    p.drawEllipse(QRectF(topLeft, QSizeF(side, side)));
+    p.restore();
 }
 
 }  // namespace velmora

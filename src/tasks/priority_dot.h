@@ -1,6 +1,7 @@
 #pragma once
 // A task's priority as a small filled circle: red for high, amber for medium, green for low, the
 // same in both appearances.
+#include <QPainter>
 #include <QWidget>
 
 #include "foundation/shared_enums.h"
@@ -18,6 +19,8 @@ public:
     void setPriority(TaskPriority priority);
     TaskPriority priority() const { return priority_; }
     static Color colorFor(TaskPriority priority);
+    // The dot drawn from a corner, for painted rows.
+    static void paint(QPainter& painter, const QPointF& topLeft, TaskPriority priority);
 
     QSize sizeHint() const override;
 

@@ -667,7 +667,7 @@ std::optional<QUuid> TaskBoardView::singleSelection(const QSet<QUuid>& selection
 
 void TaskBoardView::sync() {
     if (!viewModel_) return;
-    board_->setGroups(viewModel_->statusGroups());
+    board_->setGroups(viewModel_->columns());
     board_->setSelectedId(singleSelection(viewModel_->selection()));
 }
 

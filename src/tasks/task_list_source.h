@@ -1,9 +1,12 @@
 #pragma once
-// What the board needs of a task list's view model: its tasks grouped by status, the selection,
-// looking a task up and changing its status. The task list view model implements it.
+// What the task views and the task sheet need of a task list's view model: its tasks grouped by
+// status, the selection, looking a task up, and every edit of a task row. The task list view
+// model implements it; views and the sheet hold only this interface.
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QString>
 #include <QUuid>
 
 #include <optional>
@@ -11,8 +14,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "foundation/json_coding.h"
+#include "foundation/json_value.h"
 #include "foundation/shared_enums.h"
 #include "models/task_item.h"
+#include "sync/realtime_service.h"
 #include "tasks/task_rich_note.h"
 
 namespace velmora {
@@ -32,13 +37,40 @@ public:
     using QObject::QObject;
 
     // Always four groups, To do, In progress, Review, Done, each in list order.
-    virtual QList<TaskStatusGroup> statusGroups() const = 0;
+    virtual QList<TaskStatusGroup> columns() const = 0;
     virtual const QSet<QUuid>& selection() const = 0;
+    // An equal set is silent.
+    virtual void setSelection(const QSet<QUuid>& selection) = 0;
     // Makes the selection exactly this task, or empty for none.
     virtual void select(std::optional<QUuid> taskId) = 0;
     virtual std::optional<TaskItem> task(const QUuid& taskId) const = 0;
+    // The selected tasks in list order.
+    virtual QList<TaskItem> selectedTasks() const = 0;
+    // One realtime change (of any table); answers whether the tasks changed.
+    virtual bool applyChange(const RealtimeService::Change& change) = 0;
+
+    // ---- status, deletion and start date
     // Shows the new status at once, then writes it (failures are the model's to report).
     virtual QCoro::Task<void> setStatus(TaskStatus status, TaskItem task) = 0;
+    virtual QCoro::Task<void> deleteTask(TaskItem task) = 0;
+    virtual QCoro::Task<void> setStatusForSelection(TaskStatus status) = 0;
+    virtual QCoro::Task<void> deleteSelection() = 0;
+    virtual QCoro::Task<void> setStartDate(PatchField<QDateTime> date, QUuid taskId) = 0;
+
+    // ---- edits of one task's fields (shown at once, undone when the backend refuses)
+    virtual QCoro::Task<void> setPriority(TaskPriority priority, QUuid taskId) = 0;
+    virtual QCoro::Task<void> setDeadline(PatchField<QDateTime> deadline, QUuid taskId) = 0;
+    virtual QCoro::Task<void> setEstimate(std::optional<qint64> minutes, QUuid taskId) = 0;
+    virtual QCoro::Task<void> rename(QString title, QUuid taskId) = 0;
+    virtual QCoro::Task<void> setDescription(std::optional<JSONValue> document, QString text, QUuid taskId) = 0;
+    virtual QCoro::Task<void> moveToProject(QUuid taskId, QUuid projectId) = 0;
+    // Moves rows inside one status group (offsets counted in that group).
+    virtual QCoro::Task<void> reorder(TaskStatus status, QSet<int> offsets, int destination) = 0;
+    // The project's tasks again from the backend, without the loading state.
+    virtual QCoro::Task<void> refresh() = 0;
+    // Puts a loaded rich note into the task's entry; nothing is sent.
+    virtual void applyRichNote(TaskRichNote note) = 0;
+    virtual const QList<TaskItem>& tasks() const = 0;
 
     // What the task sheet writes through the list: each edit shows at once in the list's copy,
     // then the backend confirms or the copy is put back (failures are the model's to report).
@@ -58,7 +90,12 @@ public:
     virtual const QList<TaskItem>& tasks() const = 0;
 
 signals:
+    // After every change of the tasks (an edit in place, an append, a removal or a whole list).
     void tasksChanged();
+    // Just before tasksChanged when one entry's fields changed in place.
+    void entryChanged(const QUuid& taskId);
+    // Just before tasksChanged when the whole list was assigned.
+    void tasksReplaced();
     void selectionChanged();
 };
 

@@ -161,12 +161,15 @@ QSize TaskTickMark::sizeHint() const { return QSize(qCeil(size_), qCeil(size_));
 void TaskTickMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(0, 0, size_, size_);
-    if (!done_) strokeEllipseInside(p, box, ShellPalette::muted, ringWidth);
-    const double disc = disc_.value();
+    paint(p, QRectF(0, 0, size_, size_), done_, disc_.value(), check_.value());
+}
+
+void TaskTickMark::paint(QPainter& p, const QRectF& box, bool done, double disc, double check) {
+    if (!done) strokeEllipseInside(p, box, ShellPalette::muted, ringWidth);
+    const double size = box.width();
     const double scale = hiddenDiscScale + (1 - hiddenDiscScale) * disc;
     p.save();
-    p.setOpacity(std::clamp(disc, 0.0, 1.0));
+    p.setOpacity(p.opacity() * std::clamp(disc, 0.0, 1.0));
     p.translate(box.center());
     p.scale(scale, scale);
     p.translate(-box.center());
@@ -174,10 +177,10 @@ void TaskTickMark::paintEvent(QPaintEvent*) {
     p.setBrush(ShellPalette::inkFixed.resolve());
     p.drawEllipse(box);
     p.restore();
-    const double checkSide = checkBoxScale * size_;
+    const double checkSide = checkBoxScale * size;
     const QRectF checkBox(box.center().x() - checkSide / 2, box.center().y() - checkSide / 2, checkSide, checkSide);
-    p.strokePath(trimmedPath(checkStroke(checkBox), check_.value()),
-                 QPen(ShellPalette::orange.resolve(), checkWidthScale * size_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.strokePath(trimmedPath(checkStroke(checkBox), check),
+                 QPen(ShellPalette::orange.resolve(), checkWidthScale * size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 // ---- StruckTitle
@@ -268,13 +271,18 @@ void StruckTitle::paintEvent(QPaintEvent*) {
         total += widths.last();
     }
     double left = total * shown;
-    p.setPen(QPen(ShellPalette::orange.resolve(), metrics.lineWidth()));
     for (qsizetype i = 0; i < lines.size() && left > 0; ++i) {
-        const double y = i * lineHeight + lineHeight / 2.0 + (metrics.ascent() - metrics.descent()) / 2 - metrics.strikeOutPos();
         const double run = std::min(left, widths[i]);
-        p.drawLine(QPointF(0, y), QPointF(run, y));
+        paintStrike(p, QRectF(0, i * lineHeight, run, lineHeight), font_);
         left -= run;
     }
+}
+
+void StruckTitle::paintStrike(QPainter& p, const QRectF& line, const TextStyle& font) {
+    const QFontMetricsF& metrics = font.metrics();
+    const double y = line.top() + line.height() / 2.0 + (metrics.ascent() - metrics.descent()) / 2 - metrics.strikeOutPos();
+    p.setPen(QPen(ShellPalette::orange.resolve(), metrics.lineWidth()));
+    p.drawLine(QPointF(line.left(), y), QPointF(line.right(), y));
 }
 
 // ---- TaskClearedLabel

@@ -108,6 +108,8 @@ public:
     double checkProgress() const { return check_.value(); }
 
     QSize sizeHint() const override;
+    // The mark in `box` at a disc and check progress (0 to 1), for painted rows.
+    static void paint(QPainter& painter, const QRectF& box, bool done, double disc, double check);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -136,6 +138,8 @@ public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return lineLimit_ > 1; }
     int heightForWidth(int width) const override;
+    // The strike through one line of text drawn in `line` (as wide as the strike has run).
+    static void paintStrike(QPainter& painter, const QRectF& line, const TextStyle& font);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

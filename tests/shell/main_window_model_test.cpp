@@ -363,9 +363,13 @@ TEST_F(MainWindowModelTest, RemoteChangesReachTheStoreOfTheirTable) {
     model->setSection(AppSection::project(uuidN(90)));
     test::drain();
     ASSERT_TRUE(model->tasksVM());
+    TaskItem listed;
+    listed.id = uuidN(3);
+    listed.projectId = uuidN(90);
+    model->tasksVM()->setTasks({listed});
     const RealtimeService::Change change{.table = Table::tasks, .kind = RealtimeService::Change::Kind::delete_, .recordId = uuidN(3)};
     model->routeRemoteChange(change);
-    EXPECT_EQ(model->tasksVM()->lastRemoteChange(), change);
+    EXPECT_TRUE(model->tasksVM()->tasks().isEmpty());
 }
 
 TEST_F(MainWindowModelTest, TheUserStoresTakeTheUserThenLoadInOrderThenAskPermission) {
@@ -401,7 +405,13 @@ TEST_F(MainWindowModelTest, TheProjectListFollowsTheSectionAndItsSelection) {
     QPointer<TaskListViewModel> first = model->tasksVM();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->projectId(), uuidN(90));
-    EXPECT_EQ(first->loads(), 1);
+    const auto taskReads = [&] {
+        int reads = 0;
+        for (const HttpRequest& request : f.shell.transport->requests())
+            reads += request.url.path().endsWith(u"/rest/v1/tasks"_s) && request.method == "GET";
+        return reads;
+    };
+    EXPECT_TRUE(test::runUntil([&] { return taskReads() == 1; })) << "the list loads at once";
 
     TaskItem one;
     one.id = uuidN(91);

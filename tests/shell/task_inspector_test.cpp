@@ -30,7 +30,11 @@ struct TaskInspectorTest : ::testing::Test {
     SupabaseClient client{BackendConfig{QUrl(u"http://127.0.0.1:9"_s), u"anon"_s}, transport};
     TaskInspector inspector;
 
-    TaskInspectorTest() { Repositories::setCurrent(Repositories::on(client)); }
+    TaskInspectorTest() {
+        Repositories::setCurrent(Repositories::on(client));
+        // The lists the inspector builds load their project; unanswered, they keep the task shown.
+        transport->setFallback({503, {}, R"({"message":"unavailable"})"});
+    }
     ~TaskInspectorTest() override { Repositories::resetCurrent(); }
 
     // The next fetch by id finds this task (its assignees come back empty).
@@ -40,6 +44,12 @@ struct TaskInspectorTest : ::testing::Test {
                               {u"title"_s, task.title}};
         transport->enqueue(200, QJsonDocument(row).toJson(QJsonDocument::Compact));
         transport->enqueue(200, "[]");
+    }
+    int taskReads() const {
+        int reads = 0;
+        for (const HttpRequest& request : transport->requests())
+            reads += request.url.path().endsWith(u"/rest/v1/tasks"_s) && request.url.query().contains(u"project_id=eq."_s);
+        return reads;
     }
     void answerNotFound() { transport->enqueue(406, R"({"code":"PGRST116","message":"no rows"})"); }
     // The id of the task on show: fetched copies carry the backend's defaults, not the test's.
@@ -67,7 +77,7 @@ TEST_F(TaskInspectorTest, ObserversSeePresentationThenListThenTask) {
 }
 
 TEST_F(TaskInspectorTest, AGivenListIsKeptOnlyWhenItListsTheTaskById) {
-    TaskListViewModel list(uuidN(501), std::nullopt, std::nullopt);
+    TaskListViewModel list(Repositories::current().task, uuidN(501));
     TaskItem older = taskN(1);
     older.title = u"An older title"_s;
     list.setTasks({older, taskN(2)});
@@ -75,7 +85,7 @@ TEST_F(TaskInspectorTest, AGivenListIsKeptOnlyWhenItListsTheTaskById) {
     inspector.open(taskN(1), &list, TaskDetailPresentation::dialog());
     EXPECT_EQ(inspector.backingVM(), &list);
     EXPECT_EQ(list.selection(), QSet<QUuid>{uuidN(1)});
-    EXPECT_EQ(list.loads(), 0);
+    EXPECT_EQ(taskReads(), 0);
 
     // A list without the task is dropped for a fresh one of the task's project, loading.
     inspector.open(taskN(3, 7), &list, TaskDetailPresentation::dialog());
@@ -86,7 +96,8 @@ TEST_F(TaskInspectorTest, AGivenListIsKeptOnlyWhenItListsTheTaskById) {
     EXPECT_EQ(fresh->workspaceId(), std::nullopt);
     EXPECT_EQ(fresh->tasks(), QList<TaskItem>{taskN(3, 7)});
     EXPECT_EQ(fresh->selection(), QSet<QUuid>{uuidN(3)});
-    EXPECT_EQ(fresh->loads(), 1);
+    test::drain();
+    EXPECT_GE(taskReads(), 1) << "the fresh list loads";
 }
 
 TEST_F(TaskInspectorTest, OpenTaskFetchesAndStartsAFreshTrail) {
@@ -102,8 +113,10 @@ TEST_F(TaskInspectorTest, OpenTaskFetchesAndStartsAFreshTrail) {
     EXPECT_EQ(shown(), uuidN(3));
     EXPECT_TRUE(inspector.trail().isEmpty());
     ASSERT_FALSE(transport->requests().isEmpty());
-    EXPECT_TRUE(transport->requests().at(transport->requests().size() - 2).url.toString().contains(
-        uuidN(3).toString(QUuid::WithoutBraces)));
+    const bool fetched = std::any_of(transport->requests().cbegin(), transport->requests().cend(), [](const HttpRequest& r) {
+        return r.url.toString().contains(u"id=eq."_s + uuidN(3).toString(QUuid::WithoutBraces));
+    });
+    EXPECT_TRUE(fetched);
 
     // A task that cannot be fetched changes nothing.
     answerNotFound();
@@ -113,7 +126,7 @@ TEST_F(TaskInspectorTest, OpenTaskFetchesAndStartsAFreshTrail) {
 }
 
 TEST_F(TaskInspectorTest, FollowingLinksAndGoingBackRetracesTheSteps) {
-    TaskListViewModel list(uuidN(501), std::nullopt, std::nullopt);
+    TaskListViewModel list(Repositories::current().task, uuidN(501));
     list.setTasks({taskN(1)});
     inspector.open(taskN(1), &list, TaskDetailPresentation::anchored(uuidN(9)));
 

@@ -3,7 +3,9 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include "backend/backend_test_support.h"
 #include "backend/realtime_client.h"
+#include "repositories/repositories.h"
 #include "foundation/clock.h"
 #include "shell/task_inspector.h"
 #include "shell/task_presence.h"
@@ -25,6 +27,14 @@ struct TaskPresenceTest : ::testing::Test {
     TaskInspector inspector;
     std::optional<Viewer> me = Viewer{id(7), std::nullopt, std::nullopt};
     TaskPresence presence{tracker, inspector, [this] { return me; }};
+    // The list the inspector builds for a task loads through the current bundle.
+    test::RecordingClient recording;
+
+    TaskPresenceTest() { Repositories::setCurrent(Repositories::on(recording.client)); }
+    ~TaskPresenceTest() override {
+        test::drain();
+        Repositories::resetCurrent();
+    }
 
     TaskItem task(int n) {
         TaskItem t;

@@ -3,6 +3,8 @@
 // once and records every call, in order, as a short text ("setPriority high", ...).
 #include <QStringList>
 
+#include <algorithm>
+
 #include "tasks/task_list_source.h"
 
 namespace velmora::test {
@@ -16,11 +18,28 @@ public:
     QStringList calls;                            // every other operation
     QList<TaskRichNote> richNotes;
 
-    QList<TaskStatusGroup> statusGroups() const override { return groupByStatus(rows); }
+    QList<TaskStatusGroup> columns() const override { return groupByStatus(rows); }
     const QSet<QUuid>& selection() const override { return selected; }
+    void setSelection(const QSet<QUuid>& selection) override {
+        if (selected == selection) return;
+        selected = selection;
+        emit selectionChanged();
+    }
     void select(std::optional<QUuid> id) override {
         selected = id ? QSet<QUuid>{*id} : QSet<QUuid>{};
         emit selectionChanged();
+    }
+    QList<TaskItem> selectedTasks() const override {
+        QList<TaskItem> out;
+        for (const TaskItem& t : rows)
+            if (selected.contains(t.id)) out.append(t);
+        return out;
+    }
+    bool applyChange(const RealtimeService::Change& change) override {
+        calls << u"applyChange"_s;
+        const bool changed = RealtimeService::apply(change, rows, [](const TaskItem&) { return true; });
+        emit tasksChanged();
+        return changed;
     }
     std::optional<TaskItem> task(const QUuid& id) const override {
         for (const TaskItem& t : rows)
@@ -77,6 +96,26 @@ public:
         calls << u"moveToProject "_s + projectId.toString(QUuid::WithoutBraces);
         rows.removeIf([&](const TaskItem& t) { return t.id == taskId; });
         emit tasksChanged();
+        co_return;
+    }
+    QCoro::Task<void> setStatusForSelection(TaskStatus status) override {
+        for (const TaskItem& t : selectedTasks())
+            if (t.status != status) co_await setStatus(status, t);
+    }
+    QCoro::Task<void> deleteSelection() override {
+        calls << u"deleteSelection"_s;
+        rows.removeIf([&](const TaskItem& t) { return selected.contains(t.id); });
+        selected.clear();
+        emit tasksChanged();
+        emit selectionChanged();
+        co_return;
+    }
+    QCoro::Task<void> reorder(TaskStatus status, QSet<int> offsets, int destination) override {
+        QList<int> sorted(offsets.cbegin(), offsets.cend());
+        std::sort(sorted.begin(), sorted.end());
+        QStringList texts;
+        for (int offset : sorted) texts << QString::number(offset);
+        calls << u"reorder %1 [%2] %3"_s.arg(int(status)).arg(texts.join(u',')).arg(destination);
         co_return;
     }
     QCoro::Task<void> refresh() override {
