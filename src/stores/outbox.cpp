@@ -1,13 +1,16 @@
 #include "stores/outbox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 
 #include "foundation/clock.h"
 #include "foundation/files.h"
 #include "foundation/logging.h"
 #include "foundation/uuid_source.h"
 #include "foundation/uuid_text.h"
+#include "stores/coalescing_file_writer.h"
 #include "stores/owner_only_folder.h"
 #include "stores/queued_statuses.h"
 
@@ -16,16 +19,27 @@ using namespace Qt::StringLiterals;
 
 VELMORA_LOGGING_CATEGORY(lcOutbox, "outbox")
 
-Outbox::Outbox(const QString& folder, QueuedStatuses* mirror) : mirror_(mirror) {
+Outbox::Outbox(const QString& folder, QueuedStatuses* mirror, std::function<void(const QString&, const QByteArray&)> writeFile)
+    : mirror_(mirror) {
     if (folder.isEmpty()) return;
     const QString base = QDir::isAbsolutePath(folder) ? QString() : AppPaths::applicationSupport();
     if (!QDir::isAbsolutePath(folder) && base.isEmpty()) return;
     directory_ = QDir::cleanPath(base.isEmpty() ? folder : QDir(base).filePath(folder));
     makeOwnerOnlyFolder(directory_);  // a folder that cannot be made shows up as failed writes
+    writer_ = std::make_unique<CoalescingFileWriter>([](const QString&) { qCCritical(lcOutbox) << "could not write the queue"; },
+                                                     std::move(writeFile));
+    writer_->setOnIdle([this] { handOver(); });
 }
+
+Outbox::~Outbox() { flush(); }
 
 Outbox& Outbox::shared() {
     static Outbox outbox(u"Outbox"_s, &QueuedStatuses::shared());
+    static const bool flushesOnQuit = [] {
+        if (auto* app = QCoreApplication::instance()) QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { outbox.flush(); });
+        return true;
+    }();
+    Q_UNUSED(flushesOnQuit);
     return outbox;
 }
 
@@ -36,7 +50,9 @@ QString Outbox::fileUrl() const {
 
 qsizetype Outbox::setScope(const QUuid& userId) {
     if (scope_ == userId) return count();
+    flush();  // the previous user's last changes go to that user's file, before any file is read
     scope_ = userId;
+    encoded_.clear();
     writes_ = load();
     refreshMirror();
     return count();
@@ -84,13 +100,64 @@ QList<PendingWrite> Outbox::load() {
 
 void Outbox::save() {
     refreshMirror();
+    if (!writer_ || !scope_) return;  // the queue lives in memory only
+    dirty_ = true;
+    // While a write is under way the change waits: the writer calls back when it is free, and
+    // the newest queue goes then, once, however many changes came meanwhile.
+    if (!writer_->isBusy()) handOver();
+}
+
+void Outbox::handOver() {
+    if (!dirty_) return;
+    dirty_ = false;
     const QString path = fileUrl();
-    if (path.isEmpty()) return;  // the queue lives in memory only
+    if (path.isEmpty()) return;
+    QByteArray bytes;
     try {
-        writeFileAtomically(path, encodeJsonBytes(writes_));
+        bytes = encodedQueue();
     } catch (...) {
         qCCritical(lcOutbox) << "could not write the queue";
+        return;
     }
+    writer_->write(path, std::move(bytes));
+}
+
+// The same text as encodeJsonBytes(writes_), from each entry's kept text where the entry has not
+// changed since.
+QByteArray Outbox::encodedQueue() {
+    QHash<QUuid, Encoded> next;
+    next.reserve(writes_.size());
+    QByteArray out;
+    out.reserve(qsizetype(writes_.size()) * 192 + 2);
+    out += '[';
+    for (qsizetype i = 0; i < writes_.size(); ++i) {
+        const PendingWrite& write = writes_[i];
+        if (i > 0) out += ',';
+        const auto kept = encoded_.constFind(write.id);
+        const QByteArray json = kept != encoded_.cend() && kept->write == write ? kept->json : encodeJsonBytes(write);
+        out += json;
+        next.insert(write.id, Encoded{write, json});
+    }
+    out += ']';
+    encoded_ = std::move(next);
+    return out;
+}
+
+QFuture<void> Outbox::written() {
+    if (!writer_) {
+        QPromise<void> done;
+        done.start();
+        done.finish();
+        return done.future();
+    }
+    handOver();
+    return writer_->written();
+}
+
+void Outbox::flush() {
+    if (!writer_) return;
+    handOver();
+    writer_->flush();
 }
 
 void Outbox::refreshMirror() {
@@ -158,12 +225,16 @@ qsizetype Outbox::enqueue(const Mutation& mutation) {
     return count();
 }
 
-void Outbox::dropStatusWrites(const QUuid& taskId, const QDateTime& through) {
-    const qsizetype removed = writes_.removeIf([&](const PendingWrite& write) {
+QList<QUuid> Outbox::dropStatusWrites(const QUuid& taskId, const QDateTime& through) {
+    QList<QUuid> removed;
+    writes_.removeIf([&](const PendingWrite& write) {
         const auto* status = write.mutation.as<Mutation::SetTaskStatus>();
-        return status && status->taskId == taskId && write.createdAt <= through;
+        if (!status || status->taskId != taskId || write.createdAt > through) return false;
+        removed << write.id;
+        return true;
     });
-    if (removed > 0) save();
+    if (!removed.isEmpty()) save();
+    return removed;
 }
 
 void Outbox::noteRefusal(const QUuid& id) {
@@ -180,16 +251,16 @@ void Outbox::remove(const QUuid& id) {
     save();
 }
 
-void Outbox::markSent(const PendingWrite& sent) {
+bool Outbox::markSent(const PendingWrite& sent) {
     qsizetype index = -1;
-    for (qsizetype i = 0; i < writes_.size(); ++i)
+    for (qsizetype i = 0; i < writes_.size() && index < 0; ++i)
         if (writes_[i].id == sent.id) index = i;
-    if (index < 0) return;  // coalesced away or settled meanwhile
+    if (index < 0) return false;  // coalesced away or settled meanwhile
     const PendingWrite current = writes_[index];
     if (current.mutation == sent.mutation) {
         writes_.removeAt(index);
         save();
-        return;
+        return false;
     }
     // What was folded into the creation while it was on its way still has to go.
     QList<Mutation> followUps;
@@ -207,6 +278,7 @@ void Outbox::markSent(const PendingWrite& sent) {
     for (qsizetype i = 0; i < followUps.size(); ++i)
         writes_.insert(index + i, PendingWrite{UuidSource::system().next(), current.createdAt, followUps[i], 0});
     save();
+    return !followUps.isEmpty();
 }
 
 std::optional<PendingWrite> Outbox::entry(const QUuid& id) const {

@@ -1,36 +1,50 @@
 #pragma once
 // The writes that could not reach the backend, per signed-in user, on disk in the order they
 // are to be sent: "Outbox/<USER ID>.json" under the application's support folder (owner-only),
-// one JSON array of PendingWrite, rewritten whole and atomically on every change. Before
-// anything is stored, a write is folded into a queued creation of the same row, and queued
-// writes the new one makes pointless go. Every change refreshes QueuedStatuses, so reads show
-// the statuses still waiting.
+// one JSON array of PendingWrite, always written whole and atomically. Before anything is
+// stored, a write is folded into a queued creation of the same row, and queued writes the new
+// one makes pointless go. Every change refreshes QueuedStatuses, so reads show the statuses
+// still waiting.
 //
-// Each operation runs to its end before the next starts (all on the GUI thread); nothing here
-// fails towards the caller: an unreadable file is an empty queue, a failed write is logged and
-// the queue lives on in memory.
+// Each operation runs to its end before the next starts (all on the GUI thread). The file is
+// written on a thread of its own, always with the newest queue: changes made while a write is
+// under way are held back and go out together in the next one (each entry's text is kept, so a
+// write costs little more than joining them). Whoever must know a change is on disk before going
+// on waits for written() or flush(); the rest is written soon after (at the latest when the
+// outbox is flushed or destroyed), and a crash in between leaves an older queue that the replay
+// sends again. Nothing here fails towards the caller: an unreadable file is an empty queue, a
+// failed write is logged and the queue lives on in memory.
+#include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "stores/mutation.h"
 
 namespace velmora {
 
+class CoalescingFileWriter;
 class QueuedStatuses;
 
 class Outbox {
 public:
     // A relative folder lies under AppPaths::applicationSupport(); an absolute one is used as it
     // is; an empty one keeps the queue in memory only. `mirror` may be null (no overlay).
-    explicit Outbox(const QString& folder = QStringLiteral("Outbox"), QueuedStatuses* mirror = nullptr);
+    // `writeFile` stands in for the atomic file write (tests); empty is the real one.
+    explicit Outbox(const QString& folder = QStringLiteral("Outbox"), QueuedStatuses* mirror = nullptr,
+                    std::function<void(const QString&, const QByteArray&)> writeFile = {});
+    ~Outbox();  // flushes
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
 
-    // The app's queue, mirrored into QueuedStatuses::shared().
+    // The app's queue, mirrored into QueuedStatuses::shared(); flushed when the application quits.
     static Outbox& shared();
 
     const QString& directory() const { return directory_; }
@@ -39,19 +53,26 @@ public:
     QString fileUrl() const;
 
     // Switches to the user's queue (read from disk unless the user is already in scope) and
-    // answers the number of queued writes.
+    // answers the number of queued writes. The previous user's queue is flushed first.
     qsizetype setScope(const QUuid& userId);
     // Queues the write (folding and coalescing as described above); answers the new count.
     qsizetype enqueue(const Mutation& mutation);
-    // Removes the task's queued status changes created at or before `through`.
-    void dropStatusWrites(const QUuid& taskId, const QDateTime& through);
+    // Removes the task's queued status changes created at or before `through`; answers the ids
+    // of the entries removed.
+    QList<QUuid> dropStatusWrites(const QUuid& taskId, const QDateTime& through);
     // Counts one refusal of that entry.
     void noteRefusal(const QUuid& id);
     void remove(const QUuid& id);
     // After `sent` reached the backend: removes the entry when it is still as it was sent. A
     // creation that changed meanwhile (a status or start day, a new block time folded into it)
-    // becomes the writes that carry those changes to the row that now exists, in its place.
-    void markSent(const PendingWrite& sent);
+    // becomes the writes that carry those changes to the row that now exists, in its place;
+    // answers true then (those writes exist only in memory until written()).
+    bool markSent(const PendingWrite& sent);
+
+    // Finishes once the queue as it is now is on disk (or its write has failed).
+    QFuture<void> written();
+    // Blocks until the queue as it is now is on disk (or its write has failed).
+    void flush();
 
     const QList<PendingWrite>& writes() const { return writes_; }
     qsizetype count() const { return writes_.size(); }
@@ -60,6 +81,8 @@ public:
 private:
     QList<PendingWrite> load();
     void save();
+    void handOver();
+    QByteArray encodedQueue();
     void refreshMirror();
     std::optional<qsizetype> queuedTaskCreateIndex(const QUuid& taskId) const;
     std::optional<qsizetype> queuedBlockCreateIndex(const QUuid& blockId) const;
@@ -69,6 +92,15 @@ private:
     QList<PendingWrite> writes_;
     QString directory_;
     QueuedStatuses* mirror_;
+
+    // Each entry's text as last written, by entry id, with the entry it was made from.
+    struct Encoded {
+        PendingWrite write;
+        QByteArray json;
+    };
+    QHash<QUuid, Encoded> encoded_;
+    bool dirty_ = false;  // the queue changed since it was last handed to the writer
+    std::unique_ptr<CoalescingFileWriter> writer_;  // none without a folder
 };
 
 }  // namespace velmora
