@@ -81,6 +81,7 @@ void ReplayQueued(benchmark::State& state) {
         rig.transport->clear();
         for (int n = 0; n < kWrites; ++n) rig.outbox.enqueue(Mutation::setTaskStatus(QUuid::createUuid(), TaskStatus::done));
         rig.outbox.flush();  // queued long before the network came back
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         test::finish(rig.service.replay(rig.repos.task, rig.repos.calendar));
         state.PauseTiming();

@@ -28,10 +28,15 @@ Outbox::Outbox(const QString& folder, QueuedStatuses* mirror, std::function<void
     makeOwnerOnlyFolder(directory_);  // a folder that cannot be made shows up as failed writes
     writer_ = std::make_unique<CoalescingFileWriter>([](const QString&) { qCCritical(lcOutbox) << "could not write the queue"; },
                                                      std::move(writeFile));
-    writer_->setOnIdle([this] { handOver(); });
+    writer_->setOnIdle([this] {
+        if (!handOverAfterDelay_) handOver();  // a change still in its delay goes when that ends
+    });
 }
 
-Outbox::~Outbox() { flush(); }
+Outbox::~Outbox() {
+    flush();
+    if (handOverAfterDelay_) handOverAfterDelay_->cancel();
+}
 
 Outbox& Outbox::shared() {
     static Outbox outbox(u"Outbox"_s, &QueuedStatuses::shared());
@@ -54,6 +59,7 @@ qsizetype Outbox::setScope(const QUuid& userId) {
     scope_ = userId;
     encoded_.clear();
     writes_ = load();
+    recountStatusWrites();
     refreshMirror();
     return count();
 }
@@ -93,7 +99,9 @@ QList<PendingWrite> Outbox::load() {
         const QString aside = path + u".unreadable-"_s + QString::number(Clock::system().now().toMSecsSinceEpoch());
         QFile::rename(path, aside);
         writes_ = kept;
+        recountStatusWrites();
         save();
+        flush();  // the file was moved aside: what read must not live in memory only
     }
     return kept;
 }
@@ -102,12 +110,24 @@ void Outbox::save() {
     refreshMirror();
     if (!writer_ || !scope_) return;  // the queue lives in memory only
     dirty_ = true;
-    // While a write is under way the change waits: the writer calls back when it is free, and
-    // the newest queue goes then, once, however many changes came meanwhile.
-    if (!writer_->isBusy()) handOver();
+    if (handOverAfterDelay_) return;
+    // The change waits a moment, and then for the writer to be free (it calls back then): the
+    // newest queue goes once, however many changes came meanwhile.
+    CancellationToken token;
+    handOverAfterDelay_ = token;
+    [](Outbox* self, CancellationToken token) -> QCoro::Task<void> {
+        const bool slept = co_await Clock::system().sleepUnlessCancelled(writeDelay, token);
+        if (!slept) co_return;  // handed over already, or the outbox is gone
+        self->handOverAfterDelay_.reset();
+        if (!self->writer_->isBusy()) self->handOver();
+    }(this, token);
 }
 
 void Outbox::handOver() {
+    if (handOverAfterDelay_) {
+        handOverAfterDelay_->cancel();
+        handOverAfterDelay_.reset();
+    }
     if (!dirty_) return;
     dirty_ = false;
     const QString path = fileUrl();
@@ -125,21 +145,21 @@ void Outbox::handOver() {
 // The same text as encodeJsonBytes(writes_), from each entry's kept text where the entry has not
 // changed since.
 QByteArray Outbox::encodedQueue() {
-    QHash<QUuid, Encoded> next;
-    next.reserve(writes_.size());
+    ++encodedRound_;
     QByteArray out;
     out.reserve(qsizetype(writes_.size()) * 192 + 2);
     out += '[';
     for (qsizetype i = 0; i < writes_.size(); ++i) {
         const PendingWrite& write = writes_[i];
         if (i > 0) out += ',';
-        const auto kept = encoded_.constFind(write.id);
-        const QByteArray json = kept != encoded_.cend() && kept->write == write ? kept->json : encodeJsonBytes(write);
-        out += json;
-        next.insert(write.id, Encoded{write, json});
+        Encoded& kept = encoded_[write.id];
+        if (kept.json.isEmpty() || !(kept.write == write)) kept = Encoded{write, encodeJsonBytes(write), 0};
+        kept.round = encodedRound_;
+        out += kept.json;
     }
     out += ']';
-    encoded_ = std::move(next);
+    // What left the queue leaves the cache.
+    if (encoded_.size() > writes_.size()) encoded_.removeIf([this](const auto& entry) { return entry.value().round != encodedRound_; });
     return out;
 }
 
@@ -181,7 +201,36 @@ std::optional<qsizetype> Outbox::queuedBlockCreateIndex(const QUuid& blockId) co
 }
 
 void Outbox::removeTargeting(const QUuid& target) {
-    writes_.removeIf([&target](const PendingWrite& write) { return write.mutation.targetId() == target; });
+    removeWhere([&target](const PendingWrite& write) { return write.mutation.targetId() == target; });
+}
+
+void Outbox::countStatusWrite(const PendingWrite& write, qsizetype delta) {
+    const auto* status = write.mutation.as<Mutation::SetTaskStatus>();
+    if (!status) return;
+    qsizetype& queued = statusWrites_[status->taskId];
+    queued += delta;
+    if (queued <= 0) statusWrites_.remove(status->taskId);
+}
+
+void Outbox::recountStatusWrites() {
+    statusWrites_.clear();
+    for (const PendingWrite& write : std::as_const(writes_)) countStatusWrite(write, 1);
+}
+
+qsizetype Outbox::removeWhere(const std::function<bool(const PendingWrite&)>& removes) {
+    for (const PendingWrite& write : std::as_const(writes_))
+        if (removes(write)) countStatusWrite(write, -1);
+    return writes_.removeIf(removes);  // asks again: the test has no side effects
+}
+
+void Outbox::removeEntry(qsizetype index) {
+    countStatusWrite(writes_[index], -1);
+    writes_.removeAt(index);
+}
+
+void Outbox::insertEntry(qsizetype index, PendingWrite write) {
+    countStatusWrite(write, 1);
+    writes_.insert(index, std::move(write));
 }
 
 qsizetype Outbox::enqueue(const Mutation& mutation) {
@@ -219,20 +268,28 @@ qsizetype Outbox::enqueue(const Mutation& mutation) {
             return count();
         }
     }
-    writes_.removeIf([&mutation](const PendingWrite& write) { return mutation.supersedes(write.mutation); });
-    writes_.append(PendingWrite{UuidSource::system().next(), Clock::system().now(), mutation, 0});
+    removeWhere([&mutation](const PendingWrite& write) { return mutation.supersedes(write.mutation); });
+    insertEntry(writes_.size(), PendingWrite{UuidSource::system().next(), Clock::system().now(), mutation, 0});
     save();
     return count();
 }
 
 QList<QUuid> Outbox::dropStatusWrites(const QUuid& taskId, const QDateTime& through) {
     QList<QUuid> removed;
-    writes_.removeIf([&](const PendingWrite& write) {
+    QList<qsizetype> positions;
+    // Only as far as the task's last queued status: the replay's entry is the first one.
+    qsizetype unseen = statusWrites_.value(taskId);
+    for (qsizetype i = 0; i < writes_.size() && unseen > 0; ++i) {
+        const PendingWrite& write = writes_[i];
         const auto* status = write.mutation.as<Mutation::SetTaskStatus>();
-        if (!status || status->taskId != taskId || write.createdAt > through) return false;
+        if (!status || status->taskId != taskId) continue;
+        --unseen;
+        if (write.createdAt > through) continue;
         removed << write.id;
-        return true;
-    });
+        positions << i;
+    }
+    // From the back, one by one: the first entry leaves without moving the rest.
+    for (auto position = positions.crbegin(); position != positions.crend(); ++position) removeEntry(*position);
     if (!removed.isEmpty()) save();
     return removed;
 }
@@ -247,7 +304,7 @@ void Outbox::noteRefusal(const QUuid& id) {
 }
 
 void Outbox::remove(const QUuid& id) {
-    writes_.removeIf([&id](const PendingWrite& write) { return write.id == id; });
+    removeWhere([&id](const PendingWrite& write) { return write.id == id; });
     save();
 }
 
@@ -258,7 +315,7 @@ bool Outbox::markSent(const PendingWrite& sent) {
     if (index < 0) return false;  // coalesced away or settled meanwhile
     const PendingWrite current = writes_[index];
     if (current.mutation == sent.mutation) {
-        writes_.removeAt(index);
+        removeEntry(index);
         save();
         return false;
     }
@@ -274,9 +331,9 @@ bool Outbox::markSent(const PendingWrite& sent) {
         if (then && (now->start != then->start || now->end != then->end))
             followUps << Mutation::updateBlockTime(now->id, now->start, now->end);
     }
-    writes_.removeAt(index);
+    removeEntry(index);
     for (qsizetype i = 0; i < followUps.size(); ++i)
-        writes_.insert(index + i, PendingWrite{UuidSource::system().next(), current.createdAt, followUps[i], 0});
+        insertEntry(index + i, PendingWrite{UuidSource::system().next(), current.createdAt, followUps[i], 0});
     save();
     return !followUps.isEmpty();
 }

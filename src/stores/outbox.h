@@ -7,12 +7,12 @@
 // still waiting.
 //
 // Each operation runs to its end before the next starts (all on the GUI thread). The file is
-// written on a thread of its own, always with the newest queue: changes made while a write is
-// under way are held back and go out together in the next one (each entry's text is kept, so a
-// write costs little more than joining them). Whoever must know a change is on disk before going
-// on waits for written() or flush(); the rest is written soon after (at the latest when the
-// outbox is flushed or destroyed), and a crash in between leaves an older queue that the replay
-// sends again. Nothing here fails towards the caller: an unreadable file is an empty queue, a
+// written on a thread of its own, always with the newest queue: a change waits writeDelay on the
+// injectable clock, and while a write is under way, so that a burst of changes (a replay's
+// removals) goes out in one write; each entry's text is kept, so a write costs little more than
+// joining them. Whoever must know a change is on disk before going on waits for written() or
+// flush(); the rest is written soon after (at the latest when the outbox is flushed or
+// destroyed), and a crash in between leaves an older queue that the replay sends again. Nothing here fails towards the caller: an unreadable file is an empty queue, a
 // failed write is logged and the queue lives on in memory.
 #include <QByteArray>
 #include <QDateTime>
@@ -22,10 +22,12 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "foundation/cancellation.h"
 #include "stores/mutation.h"
 
 namespace velmora {
@@ -43,6 +45,9 @@ public:
     ~Outbox();  // flushes
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
+
+    // How long a change waits before it is handed to the writer, unless someone waits for it.
+    static constexpr std::chrono::milliseconds writeDelay{500};
 
     // The app's queue, mirrored into QueuedStatuses::shared(); flushed when the application quits.
     static Outbox& shared();
@@ -87,9 +92,16 @@ private:
     std::optional<qsizetype> queuedTaskCreateIndex(const QUuid& taskId) const;
     std::optional<qsizetype> queuedBlockCreateIndex(const QUuid& blockId) const;
     void removeTargeting(const QUuid& target);
+    // Every change of the list's length goes through these, so statusWrites_ stays right.
+    void countStatusWrite(const PendingWrite& write, qsizetype delta);
+    void recountStatusWrites();
+    qsizetype removeWhere(const std::function<bool(const PendingWrite&)>& removes);
+    void removeEntry(qsizetype index);
+    void insertEntry(qsizetype index, PendingWrite write);
 
     std::optional<QUuid> scope_;
     QList<PendingWrite> writes_;
+    QHash<QUuid, qsizetype> statusWrites_;  // queued setTaskStatus entries per task
     QString directory_;
     QueuedStatuses* mirror_;
 
@@ -97,9 +109,12 @@ private:
     struct Encoded {
         PendingWrite write;
         QByteArray json;
+        quint64 round = 0;  // the last encodedQueue() that used it
     };
     QHash<QUuid, Encoded> encoded_;
+    quint64 encodedRound_ = 0;
     bool dirty_ = false;  // the queue changed since it was last handed to the writer
+    std::optional<CancellationToken> handOverAfterDelay_;
     std::unique_ptr<CoalescingFileWriter> writer_;  // none without a folder
 };
 

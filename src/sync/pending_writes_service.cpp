@@ -150,6 +150,7 @@ QCoro::Task<void> PendingWritesService::settle(QUuid taskId, QDateTime through) 
     // Dropping the very write the replay is sending may reach the disk later: a crash before
     // then only sends it once more. Any other dropped status is older than the one the backend
     // now has, and must never be sent after it.
+    if (sending_ && dropped.contains(*sending_)) sendingSettled_ = true;
     const bool onlyTheOneOnItsWay = std::all_of(dropped.cbegin(), dropped.cend(), [this](const QUuid& id) { return id == sending_; });
     if (!onlyTheOneOnItsWay) co_await outbox_.written();
 }
@@ -177,6 +178,7 @@ QCoro::Task<void> PendingWritesService::replay(std::shared_ptr<TaskRepositoring>
         if (!write) continue;
         std::exception_ptr failure;
         sending_ = write->id;
+        sendingSettled_ = false;
         try {
             co_await apply(write->mutation, tasks, calendar);
         } catch (...) {
@@ -196,7 +198,8 @@ QCoro::Task<void> PendingWritesService::replay(std::shared_ptr<TaskRepositoring>
         if (outcome == Outcome::sent) {
             // A change folded into a sent creation now lives only in the writes that replace it:
             // on disk before anything else, or a crash would lose it for good.
-            if (outbox_.markSent(*write)) {
+            // (A status the repository settled is gone already.)
+            if (!sendingSettled_ && outbox_.markSent(*write)) {
                 co_await outbox_.written();
                 if (!self) co_return;
             }

@@ -102,6 +102,7 @@ private:
     std::optional<QUuid> userId_;
     std::optional<CancellationToken> retry_;
     std::optional<QUuid> sending_;  // the queue entry the pass is sending right now
+    bool sendingSettled_ = false;   // and settle() removed it
     qint64 consecutiveStalls_ = 0;
 };
 

@@ -23,6 +23,7 @@
 
 namespace velmora {
 namespace {
+using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 QUuid id(int n) { return QUuid(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0'))); }
@@ -273,6 +274,14 @@ TEST_F(OutboxTest, SettlingDropsStatusesUpToTheMomentAndRewritesOnlyOnAChange) {
     EXPECT_EQ(mutations(), (QList<Mutation>{Mutation::setTaskStartDate(id(1), at(0)), Mutation::setTaskStatus(id(2), TaskStatus::done)}));
     outbox->flush();
     EXPECT_TRUE(QFile::exists(outbox->fileUrl()));
+
+    // Statuses that left and came back by other ways are found again.
+    outbox->markSent(outbox->writes()[1]);
+    outbox->enqueue(Mutation::setTaskStatus(id(2), TaskStatus::review));
+    outbox->enqueue(Mutation::setTaskStatus(id(2), TaskStatus::inProgress));
+    outbox->enqueue(Mutation::deleteTask(id(1)));
+    EXPECT_EQ(outbox->dropStatusWrites(id(2), at(10)).size(), 1);
+    EXPECT_EQ(mutations(), QList<Mutation>{Mutation::deleteTask(id(1))});
 }
 
 TEST_F(OutboxTest, AWriteSentWhileSomethingFoldedIntoItLeavesThatChange) {
@@ -358,7 +367,11 @@ TEST_F(OutboxTest, ChangesMadeDuringAWriteGoOutTogetherAndAReloadEqualsTheQueue)
     outbox = std::make_unique<Outbox>(dir.filePath(u"Outbox"_s), &mirror, disk.function());
     outbox->setScope(user);
     outbox->enqueue(Mutation::createTask(queuedTask(1)));
+    clock.advance(Outbox::writeDelay - 1ms);
+    EXPECT_FALSE(disk.started.tryAcquire()) << "still in its delay";
+    clock.advance(1ms);
     disk.started.acquire();  // that queue is being written
+    clock.set(at(9, 0, 1));      // whole seconds, as the file keeps them
 
     outbox->enqueue(Mutation::setTaskStatus(id(2), TaskStatus::review));
     outbox->enqueue(Mutation::createBlock(id(3), id(1), user, at(9), at(10)));
@@ -366,6 +379,7 @@ TEST_F(OutboxTest, ChangesMadeDuringAWriteGoOutTogetherAndAReloadEqualsTheQueue)
     outbox->enqueue(Mutation::setTaskStatus(id(1), TaskStatus::done));  // changes the creation in place
     outbox->noteRefusal(outbox->writes()[1].id);
     outbox->markSent(block);
+    clock.advance(Outbox::writeDelay);  // the delay is over, the writer still busy: they wait on
     EXPECT_EQ(mirror.statuses(), (QHash<QUuid, TaskStatus>{{id(2), TaskStatus::review}})) << "the mirror does not wait for the disk";
     disk.gate.release();
     outbox->flush();
