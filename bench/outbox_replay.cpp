@@ -2,6 +2,9 @@
 // the recording transport so the network's time does not hide the queue's own. With the queue on
 // disk, the settled writes are written behind the pass, together; what is left to write when the
 // pass ends is counted apart ("tail_ms", the wait for the last write to reach the disk).
+// On a busy machine run it under `chrt -f 5` with --benchmark_enable_random_interleaving=true:
+// a thread that has just slept (here, waiting for the file before the timed pass) loses its CPU
+// to other programs for a while, which shows as wall time the replay itself does not spend.
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,8 +83,8 @@ void ReplayQueued(benchmark::State& state) {
         state.PauseTiming();
         rig.transport->clear();
         for (int n = 0; n < kWrites; ++n) rig.outbox.enqueue(Mutation::setTaskStatus(QUuid::createUuid(), TaskStatus::done));
-        rig.outbox.flush();  // queued long before the network came back
-        QCoreApplication::processEvents();
+        rig.outbox.flush();                 // queued long before the network came back
+        QCoreApplication::processEvents();  // and the writer's word that it is idle taken
         state.ResumeTiming();
         test::finish(rig.service.replay(rig.repos.task, rig.repos.calendar));
         state.PauseTiming();

@@ -33,10 +33,7 @@ Outbox::Outbox(const QString& folder, QueuedStatuses* mirror, std::function<void
     });
 }
 
-Outbox::~Outbox() {
-    flush();
-    if (handOverAfterDelay_) handOverAfterDelay_->cancel();
-}
+Outbox::~Outbox() { flush(); }  // also ends a pending delay
 
 Outbox& Outbox::shared() {
     static Outbox outbox(u"Outbox"_s, &QueuedStatuses::shared());
