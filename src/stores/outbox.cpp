@@ -1,13 +1,16 @@
 #include "stores/outbox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 
 #include "foundation/clock.h"
 #include "foundation/files.h"
 #include "foundation/logging.h"
 #include "foundation/uuid_source.h"
 #include "foundation/uuid_text.h"
+#include "stores/coalescing_file_writer.h"
 #include "stores/owner_only_folder.h"
 #include "stores/queued_statuses.h"
 
@@ -16,16 +19,29 @@ using namespace Qt::StringLiterals;
 
 VELMORA_LOGGING_CATEGORY(lcOutbox, "outbox")
 
-Outbox::Outbox(const QString& folder, QueuedStatuses* mirror) : mirror_(mirror) {
+Outbox::Outbox(const QString& folder, QueuedStatuses* mirror, std::function<void(const QString&, const QByteArray&)> writeFile)
+    : mirror_(mirror) {
     if (folder.isEmpty()) return;
     const QString base = QDir::isAbsolutePath(folder) ? QString() : AppPaths::applicationSupport();
     if (!QDir::isAbsolutePath(folder) && base.isEmpty()) return;
     directory_ = QDir::cleanPath(base.isEmpty() ? folder : QDir(base).filePath(folder));
     makeOwnerOnlyFolder(directory_);  // a folder that cannot be made shows up as failed writes
+    writer_ = std::make_unique<CoalescingFileWriter>([](const QString&) { qCCritical(lcOutbox) << "could not write the queue"; },
+                                                     std::move(writeFile));
+    writer_->setOnIdle([this] {
+        if (!handOverAfterDelay_) handOver();  // a change still in its delay goes when that ends
+    });
 }
+
+Outbox::~Outbox() { flush(); }  // also ends a pending delay
 
 Outbox& Outbox::shared() {
     static Outbox outbox(u"Outbox"_s, &QueuedStatuses::shared());
+    static const bool flushesOnQuit = [] {
+        if (auto* app = QCoreApplication::instance()) QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { outbox.flush(); });
+        return true;
+    }();
+    Q_UNUSED(flushesOnQuit);
     return outbox;
 }
 
@@ -36,8 +52,11 @@ QString Outbox::fileUrl() const {
 
 qsizetype Outbox::setScope(const QUuid& userId) {
     if (scope_ == userId) return count();
+    flush();  // the previous user's last changes go to that user's file, before any file is read
     scope_ = userId;
+    encoded_.clear();
     writes_ = load();
+    recountStatusWrites();
     refreshMirror();
     return count();
 }
@@ -77,20 +96,85 @@ QList<PendingWrite> Outbox::load() {
         const QString aside = path + u".unreadable-"_s + QString::number(Clock::system().now().toMSecsSinceEpoch());
         QFile::rename(path, aside);
         writes_ = kept;
+        recountStatusWrites();
         save();
+        flush();  // the file was moved aside: what read must not live in memory only
     }
     return kept;
 }
 
 void Outbox::save() {
     refreshMirror();
+    if (!writer_ || !scope_) return;  // the queue lives in memory only
+    dirty_ = true;
+    if (handOverAfterDelay_) return;
+    // The change waits a moment, and then for the writer to be free (it calls back then): the
+    // newest queue goes once, however many changes came meanwhile.
+    CancellationToken token;
+    handOverAfterDelay_ = token;
+    [](Outbox* self, CancellationToken token) -> QCoro::Task<void> {
+        const bool slept = co_await Clock::system().sleepUnlessCancelled(writeDelay, token);
+        if (!slept) co_return;  // handed over already, or the outbox is gone
+        self->handOverAfterDelay_.reset();
+        if (!self->writer_->isBusy()) self->handOver();
+    }(this, token);
+}
+
+void Outbox::handOver() {
+    if (handOverAfterDelay_) {
+        handOverAfterDelay_->cancel();
+        handOverAfterDelay_.reset();
+    }
+    if (!dirty_) return;
+    dirty_ = false;
     const QString path = fileUrl();
-    if (path.isEmpty()) return;  // the queue lives in memory only
+    if (path.isEmpty()) return;
+    QByteArray bytes;
     try {
-        writeFileAtomically(path, encodeJsonBytes(writes_));
+        bytes = encodedQueue();
     } catch (...) {
         qCCritical(lcOutbox) << "could not write the queue";
+        return;
     }
+    writer_->write(path, std::move(bytes));
+}
+
+// The same text as encodeJsonBytes(writes_), from each entry's kept text where the entry has not
+// changed since.
+QByteArray Outbox::encodedQueue() {
+    ++encodedRound_;
+    QByteArray out;
+    out.reserve(qsizetype(writes_.size()) * 192 + 2);
+    out += '[';
+    for (qsizetype i = 0; i < writes_.size(); ++i) {
+        const PendingWrite& write = writes_[i];
+        if (i > 0) out += ',';
+        Encoded& kept = encoded_[write.id];
+        if (kept.json.isEmpty() || !(kept.write == write)) kept = Encoded{write, encodeJsonBytes(write), 0};
+        kept.round = encodedRound_;
+        out += kept.json;
+    }
+    out += ']';
+    // What left the queue leaves the cache.
+    if (encoded_.size() > writes_.size()) encoded_.removeIf([this](const auto& entry) { return entry.value().round != encodedRound_; });
+    return out;
+}
+
+QFuture<void> Outbox::written() {
+    if (!writer_) {
+        QPromise<void> done;
+        done.start();
+        done.finish();
+        return done.future();
+    }
+    handOver();
+    return writer_->written();
+}
+
+void Outbox::flush() {
+    if (!writer_) return;
+    handOver();
+    writer_->flush();
 }
 
 void Outbox::refreshMirror() {
@@ -114,7 +198,36 @@ std::optional<qsizetype> Outbox::queuedBlockCreateIndex(const QUuid& blockId) co
 }
 
 void Outbox::removeTargeting(const QUuid& target) {
-    writes_.removeIf([&target](const PendingWrite& write) { return write.mutation.targetId() == target; });
+    removeWhere([&target](const PendingWrite& write) { return write.mutation.targetId() == target; });
+}
+
+void Outbox::countStatusWrite(const PendingWrite& write, qsizetype delta) {
+    const auto* status = write.mutation.as<Mutation::SetTaskStatus>();
+    if (!status) return;
+    qsizetype& queued = statusWrites_[status->taskId];
+    queued += delta;
+    if (queued <= 0) statusWrites_.remove(status->taskId);
+}
+
+void Outbox::recountStatusWrites() {
+    statusWrites_.clear();
+    for (const PendingWrite& write : std::as_const(writes_)) countStatusWrite(write, 1);
+}
+
+qsizetype Outbox::removeWhere(const std::function<bool(const PendingWrite&)>& removes) {
+    for (const PendingWrite& write : std::as_const(writes_))
+        if (removes(write)) countStatusWrite(write, -1);
+    return writes_.removeIf(removes);  // asks again: the test has no side effects
+}
+
+void Outbox::removeEntry(qsizetype index) {
+    countStatusWrite(writes_[index], -1);
+    writes_.removeAt(index);
+}
+
+void Outbox::insertEntry(qsizetype index, PendingWrite write) {
+    countStatusWrite(write, 1);
+    writes_.insert(index, std::move(write));
 }
 
 qsizetype Outbox::enqueue(const Mutation& mutation) {
@@ -152,18 +265,30 @@ qsizetype Outbox::enqueue(const Mutation& mutation) {
             return count();
         }
     }
-    writes_.removeIf([&mutation](const PendingWrite& write) { return mutation.supersedes(write.mutation); });
-    writes_.append(PendingWrite{UuidSource::system().next(), Clock::system().now(), mutation, 0});
+    removeWhere([&mutation](const PendingWrite& write) { return mutation.supersedes(write.mutation); });
+    insertEntry(writes_.size(), PendingWrite{UuidSource::system().next(), Clock::system().now(), mutation, 0});
     save();
     return count();
 }
 
-void Outbox::dropStatusWrites(const QUuid& taskId, const QDateTime& through) {
-    const qsizetype removed = writes_.removeIf([&](const PendingWrite& write) {
+QList<QUuid> Outbox::dropStatusWrites(const QUuid& taskId, const QDateTime& through) {
+    QList<QUuid> removed;
+    QList<qsizetype> positions;
+    // Only as far as the task's last queued status: the replay's entry is the first one.
+    qsizetype unseen = statusWrites_.value(taskId);
+    for (qsizetype i = 0; i < writes_.size() && unseen > 0; ++i) {
+        const PendingWrite& write = writes_[i];
         const auto* status = write.mutation.as<Mutation::SetTaskStatus>();
-        return status && status->taskId == taskId && write.createdAt <= through;
-    });
-    if (removed > 0) save();
+        if (!status || status->taskId != taskId) continue;
+        --unseen;
+        if (write.createdAt > through) continue;
+        removed << write.id;
+        positions << i;
+    }
+    // From the back, one by one: the first entry leaves without moving the rest.
+    for (auto position = positions.crbegin(); position != positions.crend(); ++position) removeEntry(*position);
+    if (!removed.isEmpty()) save();
+    return removed;
 }
 
 void Outbox::noteRefusal(const QUuid& id) {
@@ -176,20 +301,20 @@ void Outbox::noteRefusal(const QUuid& id) {
 }
 
 void Outbox::remove(const QUuid& id) {
-    writes_.removeIf([&id](const PendingWrite& write) { return write.id == id; });
+    removeWhere([&id](const PendingWrite& write) { return write.id == id; });
     save();
 }
 
-void Outbox::markSent(const PendingWrite& sent) {
+bool Outbox::markSent(const PendingWrite& sent) {
     qsizetype index = -1;
-    for (qsizetype i = 0; i < writes_.size(); ++i)
+    for (qsizetype i = 0; i < writes_.size() && index < 0; ++i)
         if (writes_[i].id == sent.id) index = i;
-    if (index < 0) return;  // coalesced away or settled meanwhile
+    if (index < 0) return false;  // coalesced away or settled meanwhile
     const PendingWrite current = writes_[index];
     if (current.mutation == sent.mutation) {
-        writes_.removeAt(index);
+        removeEntry(index);
         save();
-        return;
+        return false;
     }
     // What was folded into the creation while it was on its way still has to go.
     QList<Mutation> followUps;
@@ -203,10 +328,11 @@ void Outbox::markSent(const PendingWrite& sent) {
         if (then && (now->start != then->start || now->end != then->end))
             followUps << Mutation::updateBlockTime(now->id, now->start, now->end);
     }
-    writes_.removeAt(index);
+    removeEntry(index);
     for (qsizetype i = 0; i < followUps.size(); ++i)
-        writes_.insert(index + i, PendingWrite{UuidSource::system().next(), current.createdAt, followUps[i], 0});
+        insertEntry(index + i, PendingWrite{UuidSource::system().next(), current.createdAt, followUps[i], 0});
     save();
+    return !followUps.isEmpty();
 }
 
 std::optional<PendingWrite> Outbox::entry(const QUuid& id) const {

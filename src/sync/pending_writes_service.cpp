@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
+#include <qcoro/qcorofuture.h>
+
 #include "backend/app_error.h"
 #include "backend/supabase_client.h"
 #include "backend/supabase_client_provider.h"
@@ -135,13 +139,20 @@ QCoro::Task<bool> PendingWritesService::holdIfOffline(Mutation mutation, std::ex
         const Repositories repositories = Repositories::current();
         scheduleRetry(repositories.task, repositories.calendar);
     }
+    // Held means kept: the caller may tell the user so only once the write is on disk.
+    co_await outbox_.written();
     co_return true;
 }
 
 QCoro::Task<void> PendingWritesService::settle(QUuid taskId, QDateTime through) {
-    outbox_.dropStatusWrites(taskId, through);
+    const QList<QUuid> dropped = outbox_.dropStatusWrites(taskId, through);
     setCount(outbox_.count());
-    co_return;
+    // Dropping the very write the replay is sending may reach the disk later: a crash before
+    // then only sends it once more. Any other dropped status is older than the one the backend
+    // now has, and must never be sent after it.
+    if (sending_ && dropped.contains(*sending_)) sendingSettled_ = true;
+    const bool onlyTheOneOnItsWay = std::all_of(dropped.cbegin(), dropped.cend(), [this](const QUuid& id) { return id == sending_; });
+    if (!onlyTheOneOnItsWay) co_await outbox_.written();
 }
 
 QCoro::Task<void> PendingWritesService::replay(std::shared_ptr<TaskRepositoring> tasks,
@@ -166,12 +177,15 @@ QCoro::Task<void> PendingWritesService::replay(std::shared_ptr<TaskRepositoring>
         const std::optional<PendingWrite> write = outbox_.entry(listed.id);
         if (!write) continue;
         std::exception_ptr failure;
+        sending_ = write->id;
+        sendingSettled_ = false;
         try {
             co_await apply(write->mutation, tasks, calendar);
         } catch (...) {
             failure = std::current_exception();
         }
         if (!self) co_return;
+        sending_.reset();
         if (userId_ != user) {
             userChanged = true;  // the answer belongs to a queue that is no longer in scope
             break;
@@ -182,7 +196,13 @@ QCoro::Task<void> PendingWritesService::replay(std::shared_ptr<TaskRepositoring>
             break;
         }
         if (outcome == Outcome::sent) {
-            outbox_.markSent(*write);
+            // A change folded into a sent creation now lives only in the writes that replace it:
+            // on disk before anything else, or a crash would lose it for good.
+            // (A status the repository settled is gone already.)
+            if (!sendingSettled_ && outbox_.markSent(*write)) {
+                co_await outbox_.written();
+                if (!self) co_return;
+            }
         } else {
             outbox_.noteRefusal(write->id);
             if (write->attempts + 1 >= refusalsBeforeDropping) {

@@ -14,6 +14,9 @@
 //   and the third drops it; a lost connection, a cancellation, an expired or refused sign-in,
 //   408, 429 and 5xx stop the pass as a stall, uncounted. A creation refused as a duplicate of
 //   its own id reached the backend earlier and counts as sent.
+// - What the queue must not lose is on disk before going on: a held write before holdIfOffline
+//   answers, a settled status unless it is the one the pass is sending; the rest of a pass's
+//   removals are written together, soon after (a crash in between sends them once more).
 // On the GUI thread.
 #include <QObject>
 #include <QPointer>
@@ -98,6 +101,8 @@ private:
     bool isSending_ = false;
     std::optional<QUuid> userId_;
     std::optional<CancellationToken> retry_;
+    std::optional<QUuid> sending_;  // the queue entry the pass is sending right now
+    bool sendingSettled_ = false;   // and settle() removed it
     qint64 consecutiveStalls_ = 0;
 };
 

@@ -3,11 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+
 #include "foundation/clock.h"
+#include "foundation/files.h"
 #include "foundation/json_coding.h"
 #include "foundation/uuid_source.h"
 #include "stores/mutation.h"
@@ -18,6 +23,7 @@
 
 namespace velmora {
 namespace {
+using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 QUuid id(int n) { return QUuid(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0'))); }
@@ -157,7 +163,9 @@ struct OutboxTest : ::testing::Test {
     std::unique_ptr<Outbox> outbox = std::make_unique<Outbox>(dir.filePath(u"Outbox"_s), &mirror);
     const QUuid user = id(77);
 
+    // The file once everything handed to the writer is on disk.
     QByteArray file() const {
+        outbox->flush();
         QFile f(outbox->fileUrl());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
     }
@@ -185,6 +193,7 @@ TEST_F(OutboxTest, TheFileIsTheUsersAndOwnerOnly) {
 
     // Another process (the next launch) reads what this one left.
     outbox->enqueue(Mutation::deleteBlock(id(3)));
+    outbox->flush();
     Outbox next(outbox->directory(), nullptr);
     EXPECT_EQ(next.setScope(user), 1);
     EXPECT_EQ(next.writes().first().mutation, Mutation::deleteBlock(id(3)));
@@ -255,13 +264,24 @@ TEST_F(OutboxTest, SettlingDropsStatusesUpToTheMomentAndRewritesOnlyOnAChange) {
     clock.set(at(10));
     outbox->enqueue(Mutation::setTaskStartDate(id(1), at(0)));
     outbox->enqueue(Mutation::setTaskStatus(id(2), TaskStatus::done));
+    outbox->flush();
     QFile::remove(outbox->fileUrl());
-    outbox->dropStatusWrites(id(1), at(8));
+    EXPECT_TRUE(outbox->dropStatusWrites(id(1), at(8)).isEmpty());
     outbox->noteRefusal(id(999));
+    outbox->flush();
     EXPECT_FALSE(QFile::exists(outbox->fileUrl())) << "nothing matched: nothing written";
-    outbox->dropStatusWrites(id(1), at(9));  // at, not only before
+    EXPECT_EQ(outbox->dropStatusWrites(id(1), at(9)), QList<QUuid>{id(101)});  // at, not only before
     EXPECT_EQ(mutations(), (QList<Mutation>{Mutation::setTaskStartDate(id(1), at(0)), Mutation::setTaskStatus(id(2), TaskStatus::done)}));
+    outbox->flush();
     EXPECT_TRUE(QFile::exists(outbox->fileUrl()));
+
+    // Statuses that left and came back by other ways are found again.
+    outbox->markSent(outbox->writes()[1]);
+    outbox->enqueue(Mutation::setTaskStatus(id(2), TaskStatus::review));
+    outbox->enqueue(Mutation::setTaskStatus(id(2), TaskStatus::inProgress));
+    outbox->enqueue(Mutation::deleteTask(id(1)));
+    EXPECT_EQ(outbox->dropStatusWrites(id(2), at(10)).size(), 1);
+    EXPECT_EQ(mutations(), QList<Mutation>{Mutation::deleteTask(id(1))});
 }
 
 TEST_F(OutboxTest, AWriteSentWhileSomethingFoldedIntoItLeavesThatChange) {
@@ -309,6 +329,7 @@ TEST_F(OutboxTest, ADamagedEntryCostsOnlyItselfAndTheFileIsSetAside) {
         log.clear();
         Outbox fresh(outbox->directory(), nullptr);
         EXPECT_EQ(fresh.setScope(user), c.kept);
+        fresh.flush();
         EXPECT_EQ(log.lines(), c.logged);
         EXPECT_EQ(decodeJsonBytes<QList<PendingWrite>>(file()).size(), c.kept) << "a fresh file with what read";
         const QStringList aside = QDir(outbox->directory()).entryList({u"*.unreadable-*"_s}, QDir::Files);
@@ -317,6 +338,87 @@ TEST_F(OutboxTest, ADamagedEntryCostsOnlyItselfAndTheFileIsSetAside) {
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), c.text);
     }
+}
+
+// The disk under an outbox: real files, a count of the writes, the first one held open until
+// the test lets it finish, and failures on demand.
+struct HeldDisk {
+    QSemaphore started;
+    QSemaphore gate;
+    std::atomic<int> writes = 0;
+    std::atomic<bool> holdFirst = true;
+    std::atomic<bool> failing = false;
+
+    std::function<void(const QString&, const QByteArray&)> function() {
+        return [this](const QString& path, const QByteArray& data) {
+            if (holdFirst.exchange(false)) {
+                started.release();
+                gate.acquire();
+            }
+            if (failing) throw FileError(path, u"disk full"_s);
+            ++writes;
+            writeFileAtomically(path, data);
+        };
+    }
+};
+
+TEST_F(OutboxTest, ChangesMadeDuringAWriteGoOutTogetherAndAReloadEqualsTheQueue) {
+    HeldDisk disk;
+    outbox = std::make_unique<Outbox>(dir.filePath(u"Outbox"_s), &mirror, disk.function());
+    outbox->setScope(user);
+    outbox->enqueue(Mutation::createTask(queuedTask(1)));
+    clock.advance(Outbox::writeDelay - 1ms);
+    EXPECT_FALSE(disk.started.tryAcquire()) << "still in its delay";
+    clock.advance(1ms);
+    disk.started.acquire();  // that queue is being written
+    clock.set(at(9, 0, 1));      // whole seconds, as the file keeps them
+
+    outbox->enqueue(Mutation::setTaskStatus(id(2), TaskStatus::review));
+    outbox->enqueue(Mutation::createBlock(id(3), id(1), user, at(9), at(10)));
+    const PendingWrite block = outbox->writes().last();
+    outbox->enqueue(Mutation::setTaskStatus(id(1), TaskStatus::done));  // changes the creation in place
+    outbox->noteRefusal(outbox->writes()[1].id);
+    outbox->markSent(block);
+    clock.advance(Outbox::writeDelay);  // the delay is over, the writer still busy: they wait on
+    EXPECT_EQ(mirror.statuses(), (QHash<QUuid, TaskStatus>{{id(2), TaskStatus::review}})) << "the mirror does not wait for the disk";
+    disk.gate.release();
+    outbox->flush();
+    EXPECT_EQ(disk.writes, 2) << "the first queue, then the newest one for all that came meanwhile";
+    EXPECT_EQ(file(), encodeJsonBytes(outbox->writes())) << "the same text as the whole queue encoded at once";
+
+    // Entries whose kept text is out of date are written as they are now.
+    outbox->enqueue(Mutation::setTaskStartDate(id(1), at(0)));
+    outbox->noteRefusal(outbox->writes()[1].id);
+    EXPECT_EQ(file(), encodeJsonBytes(outbox->writes()));
+
+    // Shutting down writes what is still waiting.
+    outbox->remove(outbox->writes()[0].id);
+    const QList<PendingWrite> queued = outbox->writes();
+    outbox.reset();
+    Outbox next(dir.filePath(u"Outbox"_s), nullptr);
+    EXPECT_EQ(next.setScope(user), 1);
+    EXPECT_EQ(next.writes(), queued);
+    EXPECT_EQ(next.writes().first().attempts, 2);
+}
+
+TEST_F(OutboxTest, AFailedWriteIsLoggedAndTheQueueLivesOnInMemory) {
+    test::LogCapture log(u"com.velmora.mac.outbox"_s);
+    HeldDisk disk;
+    disk.holdFirst = false;
+    disk.failing = true;
+    outbox = std::make_unique<Outbox>(dir.filePath(u"Outbox"_s), &mirror, disk.function());
+    outbox->setScope(user);
+    EXPECT_EQ(outbox->enqueue(Mutation::setTaskStatus(id(1), TaskStatus::done)), 1);
+    outbox->flush();
+    EXPECT_EQ(log.lines(), QStringList{u"could not write the queue"_s});
+    EXPECT_EQ(mirror.statuses().value(id(1)), TaskStatus::done);
+    EXPECT_FALSE(QFile::exists(outbox->fileUrl()));
+
+    disk.failing = false;
+    outbox->enqueue(Mutation::deleteTask(id(2)));
+    EXPECT_EQ(decodeJsonBytes<QList<PendingWrite>>(file()), outbox->writes()) << "the next write carries the whole queue";
+    EXPECT_EQ(outbox->count(), 2);
+    EXPECT_EQ(log.lines().size(), 1);
 }
 
 }  // namespace

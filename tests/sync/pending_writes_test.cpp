@@ -1,5 +1,6 @@
 // The pending-writes service without a backend: which failures a write waits out, how long the
 // retry waits, and when nothing may be queued or sent.
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "backend/testing/fixed_access_token.h"
 #include "backend/testing/recording_transport.h"
 #include "foundation/clock.h"
+#include "foundation/json_coding.h"
 #include "repositories/repositories.h"
 #include "stores/outbox.h"
 #include "support/async_runner.h"
@@ -236,6 +238,24 @@ TEST_F(ReplayTest, TheThirdRefusalDropsAWriteEvenAcrossARestartAndLaterWritesSti
     EXPECT_TRUE(again.outbox.writes().isEmpty());
     EXPECT_EQ(log.lines(), QStringList{u"dropping a queued change after 3 refusals"_s});
     EXPECT_EQ(again.service.consecutiveStalls(), 0);
+}
+
+TEST_F(ReplayTest, AHeldWriteAndASettledStatusAreOnDiskBeforeTheServiceAnswers) {
+    QTemporaryDir folder;
+    test::PendingWritesRig onDisk{client, folder.path(), u"127.0.0.1"_s};
+    test::finish(onDisk.service.bind(user));
+    const auto stored = [&] {
+        QFile file(onDisk.outbox.fileUrl());
+        return file.open(QIODevice::ReadOnly) ? decodeJsonBytes<QList<PendingWrite>>(file.readAll()) : QList<PendingWrite>();
+    };
+    ASSERT_TRUE(test::finish(onDisk.service.holdIfOffline(Mutation::setTaskStatus(id(1), TaskStatus::done), offline)));
+    EXPECT_EQ(stored(), onDisk.outbox.writes());
+    ASSERT_EQ(stored().size(), 1);
+
+    // A newer status reached the backend: the queued one must never follow it, even after a crash.
+    test::finish(onDisk.service.settle(id(1), clock.now()));
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(onDisk.service.count(), 0);
 }
 
 }  // namespace

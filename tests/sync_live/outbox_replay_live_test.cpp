@@ -69,6 +69,7 @@ TEST(OutboxChild, Run) {
             const QUuid task = QUuid::createUuid();
             if (n % 3 == 0) outbox.enqueue(Mutation::setTaskStatus(task, TaskStatus::done));
             else outbox.enqueue(Mutation::createBlock(QUuid::createUuid(), task, user, at(9), at(10)));
+            outbox.flush();  // saved: on disk
             std::fprintf(stderr, "%lld\n", static_cast<long long>(n));
         }
     }
@@ -147,6 +148,7 @@ TEST_F(ReplayLive, AKilledProcesssQueueLandsOnceInOrder) {
               (QStringList{u"POST tasks"_s, u"POST calendar_blocks"_s, u"PATCH tasks"_s, u"PATCH calendar_blocks"_s}));
     EXPECT_EQ(service.count(), 0);
     EXPECT_FALSE(service.hasRetry());
+    outbox.flush();  // the pass's removals are written behind it
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("[]"));
     file.close();
