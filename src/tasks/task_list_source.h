@@ -57,7 +57,8 @@ public:
     virtual QCoro::Task<void> deleteSelection() = 0;
     virtual QCoro::Task<void> setStartDate(PatchField<QDateTime> date, QUuid taskId) = 0;
 
-    // ---- edits of one task's fields (shown at once, undone when the backend refuses)
+    // ---- edits of one task's fields (shown at once, undone when the backend refuses; a task the
+    // list does not hold is left alone and nothing is sent: the sheet then writes it itself)
     virtual QCoro::Task<void> setPriority(TaskPriority priority, QUuid taskId) = 0;
     virtual QCoro::Task<void> setDeadline(PatchField<QDateTime> deadline, QUuid taskId) = 0;
     virtual QCoro::Task<void> setEstimate(std::optional<qint64> minutes, QUuid taskId) = 0;
@@ -69,23 +70,6 @@ public:
     // The project's tasks again from the backend, without the loading state.
     virtual QCoro::Task<void> refresh() = 0;
     // Puts a loaded rich note into the task's entry; nothing is sent.
-    virtual void applyRichNote(TaskRichNote note) = 0;
-    virtual const QList<TaskItem>& tasks() const = 0;
-
-    // What the task sheet writes through the list: each edit shows at once in the list's copy,
-    // then the backend confirms or the copy is put back (failures are the model's to report).
-    // A task the list does not hold is left alone, nothing is sent.
-    virtual QCoro::Task<void> deleteTask(TaskItem task) = 0;
-    virtual QCoro::Task<void> setStartDate(PatchField<QDateTime> date, QUuid taskId) = 0;
-    virtual QCoro::Task<void> setPriority(TaskPriority priority, QUuid taskId) = 0;
-    virtual QCoro::Task<void> setDeadline(PatchField<QDateTime> deadline, QUuid taskId) = 0;
-    virtual QCoro::Task<void> setEstimate(std::optional<qint64> minutes, QUuid taskId) = 0;
-    virtual QCoro::Task<void> rename(QString title, QUuid taskId) = 0;
-    virtual QCoro::Task<void> setDescription(std::optional<JSONValue> document, QString text, QUuid taskId) = 0;
-    virtual QCoro::Task<void> moveToProject(QUuid taskId, QUuid projectId) = 0;
-    // Replaces the list with the backend's, without the loading flag.
-    virtual QCoro::Task<void> refresh() = 0;
-    // Puts a loaded rich note into the list's copy of its task.
     virtual void applyRichNote(TaskRichNote note) = 0;
     virtual const QList<TaskItem>& tasks() const = 0;
 

@@ -67,8 +67,10 @@ TEST_F(TaskPresenceLive, TwoPeopleOnATaskSeeEachOtherAndAStrangerSeesNobody) {
     // Bob moves on to another task: Ann no longer sees him on this one.
     const TaskItem other = createdTask();
     bob.inspector.open(other, nullptr, TaskDetailPresentation::dialog());
-    ASSERT_TRUE(test::runUntil([&] { return !sees(ann, member); }, std::chrono::seconds(15)));
-    EXPECT_EQ(bob.tracker.currentKey(), PresenceTracker::taskKey(other.id));
+    // Leaving the first task and joining the second are two steps: wait for both.
+    ASSERT_TRUE(test::runUntil(
+        [&] { return !sees(ann, member) && bob.tracker.currentKey() == PresenceTracker::taskKey(other.id); },
+        std::chrono::seconds(15)));
 }
 
 }  // namespace
