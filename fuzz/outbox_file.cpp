@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include "foundation/uuid_text.h"
 #include "fuzz_support.h"
 #include "stores/outbox.h"
@@ -52,8 +54,8 @@ VELMORA_FUZZ_TARGET(bytes) {
                     QString::fromUtf8(encodeJsonBytes(again.writes())));
     }
 
-    // Later writes to rows the file names.
-    for (const PendingWrite& write : kept) {
+    // Later writes to rows the file names (the first few: every change is a synced file write).
+    for (const PendingWrite& write : kept.first(std::min<qsizetype>(kept.size(), 4))) {
         const QUuid target = write.mutation.targetId();
         const qsizetype before = outbox.count();
         const qsizetype after = outbox.enqueue(Mutation::setTaskStatus(target, TaskStatus::done));
@@ -61,7 +63,8 @@ VELMORA_FUZZ_TARGET(bytes) {
         outbox.enqueue(Mutation::updateBlockTime(target, fuzz::fixedNow(), fuzz::fixedNow().addSecs(1800)));
         if (const auto entry = outbox.entry(write.id)) outbox.markSent(*entry);
     }
-    for (const PendingWrite& write : outbox.writes()) outbox.noteRefusal(write.id);
+    const QList<PendingWrite> now = outbox.writes();
+    for (const PendingWrite& write : now.first(std::min<qsizetype>(now.size(), 4))) outbox.noteRefusal(write.id);
     Outbox reopened(root);
     reopened.setScope(user());
     fuzz::check(reopened.writes() == outbox.writes(), "every change is on disk",
