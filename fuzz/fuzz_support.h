@@ -15,6 +15,7 @@
 // input as a crash.
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <cstddef>
@@ -38,6 +39,13 @@ inline void check(bool holds, const char* property, const QString& detail = {}) 
     if (!holds) fail(property, detail);
 }
 
+// Whether equal values of T must hash alike. Qt declares qHash for every QList, whose body
+// then fails for elements without one: a list is judged by its elements.
+template <class T>
+constexpr bool hashable = requires(const T& value) { qHash(value, size_t(0)); };
+template <class T>
+constexpr bool hashable<QList<T>> = hashable<T>;
+
 // Decodes T from the bytes; when that succeeds, encoding it and decoding the encoding gives
 // the same value (and the same hash), and encoding again gives the same bytes.
 template <class T>
@@ -56,7 +64,7 @@ void checkRecordRoundTrip(const QByteArray& bytes) {
         fail("what was written reads back", QString::fromUtf8(encoded) + u'\n' + QString::fromUtf8(e.what()));
     }
     check(again == value, "decode(encode(x)) == x", QString::fromUtf8(encoded));
-    if constexpr (requires { qHash(value, size_t(0)); })
+    if constexpr (hashable<T>)
         check(qHash(again, 0) == qHash(value, 0), "equal values hash alike", QString::fromUtf8(encoded));
     check(encodeJsonBytes(again) == encoded, "encoding is stable", QString::fromUtf8(encoded));
 }

@@ -91,6 +91,7 @@ AsyncStream<RealtimeChange> RealtimeChannel::postgresChanges(const QString& tabl
 void RealtimeChannel::setStatus(RealtimeChannelStatus status) {
     if (status_ == status) return;
     status_ = status;
+    for (const auto& wait : std::exchange(statusWaits_, {})) wait->settle(Outcome::ok);
     emit statusChanged(status);
 }
 
@@ -158,8 +159,14 @@ QCoro::Task<void> RealtimeChannel::subscribe() {
         setStatus(RealtimeChannelStatus::subscribing);
         startJoin();
     }
-    while (self && status_ == RealtimeChannelStatus::subscribing)
-        co_await qCoro(this, &RealtimeChannel::statusChanged);
+    while (self && status_ == RealtimeChannelStatus::subscribing) {
+        // The wait is on an object of its own, which the frame keeps: a wait on the channel's
+        // statusChanged is resumed through the channel's event queue, so it would never resume
+        // once the channel is destroyed (its client going with it) while joining.
+        const auto change = std::make_shared<detail::RealtimePush>();
+        statusWaits_.push_back(change);
+        co_await qCoro(change.get(), &detail::RealtimePush::settled);
+    }
     if (!self) throw RealtimeError(RealtimeError::Kind::closed, u"The channel was removed."_s);
     switch (status_) {
     case RealtimeChannelStatus::subscribed:

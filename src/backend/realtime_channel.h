@@ -167,6 +167,7 @@ private:
     bool joining_ = false;
     std::optional<QString> joinRef_;
     QHash<QString, std::shared_ptr<detail::RealtimePush>> pending_;
+    std::vector<std::shared_ptr<detail::RealtimePush>> statusWaits_;  // subscribe() calls waiting for the next status
     std::optional<QJsonObject> tracked_;
     RealtimePresenceState presence_;
     std::vector<std::pair<QString, AsyncStreamWriter<RealtimeChange>>> streams_;

@@ -13,6 +13,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// clang 15 (the fuzz build) does not yet deduce an aggregate's arguments by itself.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 constexpr std::array<QLatin1StringView, 7> caseNames{"createTask"_L1, "setTaskStatus"_L1, "setTaskStartDate"_L1, "deleteTask"_L1,
                                                      "createBlock"_L1, "updateBlockTime"_L1, "deleteBlock"_L1};

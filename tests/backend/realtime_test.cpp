@@ -573,5 +573,39 @@ TEST_F(RealtimeFixture, RemovingTheLastChannelLeavesAndDisconnectsLater) {
     EXPECT_EQ(client.status(), RealtimeConnectionStatus::connected);
 }
 
+// A subscription still joining when its client goes (the app signing out, a window closing)
+// ends as closed rather than waiting for ever: before the socket opened, and with the join
+// sent but unanswered.
+TEST_F(RealtimeFixture, SubscribeEndsWhenTheClientIsDestroyedWhileJoining) {
+    for (const bool joinSent : {false, true}) {
+        SCOPED_TRACE(joinSent ? "join sent" : "socket connecting");
+        auto own = std::make_unique<RealtimeClient>(BackendConfig{QUrl(u"https://project.example.co"_s), u"anon.key"_s},
+                                                    clock, RealtimeOptions{}, [this] {
+                                                        auto socket = std::make_unique<FakeSocket>();
+                                                        sockets.append(socket.get());
+                                                        return socket;
+                                                    });
+        RealtimeChannel* channel = own->channel(u"velmora:workspace"_s);
+        auto subscribing = test::start(channel->subscribe());
+        if (joinSent) {
+            socket().serverOpens();
+            drain();
+            ASSERT_EQ(socket().sentWith(u"phx_join"_s).size(), 1);
+        }
+        EXPECT_FALSE(subscribing->done);
+        own.reset();
+        drain();
+        ASSERT_TRUE(subscribing->done);
+        ASSERT_TRUE(subscribing->error);
+        try {
+            std::rethrow_exception(subscribing->error);
+        } catch (const RealtimeError& e) {
+            EXPECT_EQ(e.kind(), RealtimeError::Kind::closed);
+        } catch (...) {
+            ADD_FAILURE() << "not a RealtimeError";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora
