@@ -162,8 +162,19 @@ TEST_F(EditorViewTest, TheWheelScrollsTheSheetNotTheEditor) {
     ASSERT_GT(sheet.verticalScrollBar()->maximum(), 0);
     QWidget* target = host->editor()->viewport();
     const QPointF at(20, 20);
-    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &wheel);
+    // As the application delivers a wheel event from the window system: to the widget under
+    // the pointer, then up through its parents until one takes it.
+    QPoint local = at.toPoint();
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        QWheelEvent wheel(local, w->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        if (QApplication::sendEvent(w, &wheel) && wheel.isAccepted()) {
+            EXPECT_NE(w, target);
+            EXPECT_NE(w, static_cast<QWidget*>(host->editor()));
+            break;
+        }
+        local = w->mapToParent(local);
+    }
     EXPECT_GT(sheet.verticalScrollBar()->value(), 0);
     EXPECT_EQ(host->editor()->verticalScrollBar()->value(), 0);
 }
