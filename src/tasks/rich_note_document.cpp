@@ -1,5 +1,6 @@
 #include "tasks/rich_note_document.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QSet>
 #include <QTextBlockUserData>
 #include <QTextCursor>
@@ -124,35 +125,63 @@ bool isChecked(const JSONValue::Object& block) {
     return on && *on;
 }
 
-// The fresh id of a block made in the editor, kept with the block so every later save of it
-// writes the same one.
-class NewBlockId : public QTextBlockUserData {
+// What the document keeps beside a block: the fresh id of a block made in the editor (so every
+// later save of it writes the same one) and the block's state as last read, dropped whenever
+// the block changes, so a keystroke reads one block and not the whole note.
+class NoteBlockData : public QTextBlockUserData {
 public:
-    explicit NewBlockId(QString id) : id(std::move(id)) {}
     QString id;
+    std::optional<RichNoteDocument::BlockState> state;
+    int key = 0;
+    int indent = 0;
 };
 
 QString freshId() { return uuidLower(UuidSource::system().next()); }
 
-QString idFor(QTextBlock block) {
-    if (auto* data = dynamic_cast<NewBlockId*>(block.userData())) return data->id;
-    const QString id = freshId();
-    block.setUserData(new NewBlockId(id));
-    return id;
+NoteBlockData& dataOf(QTextBlock block) {
+    if (auto* data = static_cast<NoteBlockData*>(block.userData())) return *data;
+    auto* data = new NoteBlockData;
+    block.setUserData(data);
+    return *data;
+}
+
+QString idFor(const QTextBlock& block) {
+    NoteBlockData& data = dataOf(block);
+    if (data.id.isEmpty()) data.id = freshId();
+    return data.id;
 }
 
 }  // namespace
 
-struct RichNoteDocument::Node {
-    const Source* source = nullptr;  // none for a new block
-    BlockState state;
-    int depth = 0;
-    QTextBlock block;
-    bool card = false;
-};
-
 RichNoteDocument::RichNoteDocument(QTextDocument& document) : document_(document) {
     document_.setIndentWidth(NoteFormat::indentWidth);
+    QObject::connect(&document_, &QTextDocument::contentsChange, &document_, [this](int position, int, int added) {
+        const QTextBlock last = document_.findBlock(position + added);
+        for (QTextBlock block = document_.findBlock(position); block.isValid(); block = block.next()) {
+            if (auto* data = static_cast<NoteBlockData*>(block.userData())) data->state.reset();
+            if (block == last) break;
+        }
+    });
+}
+
+RichNoteDocument::BlockState RichNoteDocument::cachedState(const QTextBlock& block, int& key, int& indent) const {
+    const auto read = [&] {
+        const QTextBlockFormat format = block.blockFormat();
+        key = format.intProperty(NoteFormat::blockKey);
+        indent = format.indent();
+        return stateOf(block);
+    };
+    // A document says where it changed only once it has a layout; without one, read afresh.
+    if (!cachesStates_) return read();
+    NoteBlockData& data = dataOf(block);
+    if (!data.state) {
+        data.state = read();
+        data.key = key;
+        data.indent = indent;
+    }
+    key = data.key;
+    indent = data.indent;
+    return *data.state;
 }
 
 QString RichNoteDocument::lineText(QString jsonText) {
@@ -269,6 +298,8 @@ void RichNoteDocument::load(const std::optional<JSONValue>& document, const std:
     document_.clear();
     document_.setIndentWidth(NoteFormat::indentWidth);
     QTextCursor cursor(&document_);
+    // One edit: the layout hears of the whole note once, not of every run.
+    cursor.beginEditBlock();
     bool first = true;
     if (document && !document->isNull()) {
         if (const JSONValue::Array* blocks = document->asArray()) {
@@ -287,16 +318,23 @@ void RichNoteDocument::load(const std::optional<JSONValue>& document, const std:
         }
     }
     if (first) cursor.setBlockFormat(blockFormat(NoteBlockType::paragraph, 0, false, 0, 0));
+    cursor.endEditBlock();
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
         const int key = block.blockFormat().intProperty(NoteFormat::blockKey);
         if (key > 0 && key <= sources_.size() && !sources_[key - 1].card) sources_[key - 1].loaded = stateOf(block);
     }
     document_.setUndoRedoEnabled(true);
     document_.setModified(false);
+    taken_ = nodes();
 }
 
-void RichNoteDocument::appendCard(QTextCursor& cursor, const JSONValue& json, int depth, bool& first) {
+int RichNoteDocument::appendCard(QTextCursor& cursor, const JSONValue& json, int depth, bool& first) {
     const int key = addSource(json, true);
+    for (const RichText::Block& inner : RichText::blocks(JSONValue::array({json}))) {
+        QString line;
+        for (const RichText::Run& run : inner.runs) line += run.text;
+        if (!line.isEmpty()) sources_[key - 1].plainLines.append(line);
+    }
     const QTextBlockFormat format = blockFormat(NoteBlockType::card, 0, false, depth, key);
     if (first) {
         cursor.setBlockFormat(format);
@@ -308,18 +346,16 @@ void RichNoteDocument::appendCard(QTextCursor& cursor, const JSONValue& json, in
     object.setObjectType(NoteFormat::cardObjectType);
     object.setProperty(NoteFormat::cardKey, key);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), object);
+    return key;
 }
 
-void RichNoteDocument::appendBlock(QTextCursor& cursor, const JSONValue& block, int depth, bool& first) {
+int RichNoteDocument::appendBlock(QTextCursor& cursor, const JSONValue& block, int depth, bool& first) {
     const JSONValue::Object* object = block.asObject();
     const QString* typeName = object ? stringMember(*object, typeKey) : nullptr;
     const std::optional<NoteBlockType> type = typeName ? NoteBlockTypes::editable(*typeName) : std::nullopt;
     const JSONValue* content = object ? member(*object, contentKey) : nullptr;
     const JSONValue* children = object ? member(*object, childrenKey) : nullptr;
-    if (!type || !isInline(content) || !childrenAreBlocks(children)) {
-        appendCard(cursor, block, depth, first);
-        return;
-    }
+    if (!type || !isInline(content) || !childrenAreBlocks(children)) return appendCard(cursor, block, depth, first);
     const int key = addSource(block, false);
     const QTextBlockFormat format =
         blockFormat(*type, *type == NoteBlockType::heading ? headingLevel(*object) : 0, isChecked(*object), depth, key);
@@ -330,8 +366,11 @@ void RichNoteDocument::appendBlock(QTextCursor& cursor, const JSONValue& block, 
         cursor.insertBlock(format, QTextCharFormat());
     }
     appendRuns(cursor, content, std::nullopt);
+    QList<int> childKeys;
     if (const JSONValue::Array* list = children ? children->asArray() : nullptr)
-        for (const JSONValue& child : *list) appendBlock(cursor, child, depth + 1, first);
+        for (const JSONValue& child : *list) childKeys.append(appendBlock(cursor, child, depth + 1, first));
+    sources_[key - 1].childKeys = std::move(childKeys);
+    return key;
 }
 
 void RichNoteDocument::appendRuns(QTextCursor& cursor, const JSONValue* content, const std::optional<QString>& href) {
@@ -367,6 +406,11 @@ const JSONValue* RichNoteDocument::cardJson(int key) const {
 
 void RichNoteDocument::insertCard(QTextCursor& cursor, const JSONValue& block) {
     const int key = addSource(block, true);
+    for (const RichText::Block& inner : RichText::blocks(JSONValue::array({block}))) {
+        QString line;
+        for (const RichText::Run& run : inner.runs) line += run.text;
+        if (!line.isEmpty()) sources_[key - 1].plainLines.append(line);
+    }
     cursor.movePosition(QTextCursor::EndOfBlock);
     const bool replaceEmpty = cursor.block().length() == 1 && !isCard(cursor.block());
     cursor.beginEditBlock();
@@ -471,39 +515,32 @@ JSONValue RichNoteDocument::newBlock(const QTextBlock& block, const BlockState& 
                               {childrenKey, JSONValue::array(std::move(children))}});
 }
 
-RichNoteDocument::Snapshot RichNoteDocument::snapshot() const {
+QList<RichNoteDocument::Node> RichNoteDocument::nodes() const {
     QList<Node> nodes;
     nodes.reserve(document_.blockCount());
-    QSet<int> seen;
-    QStringList lines;
+    QList<bool> seen(sources_.size() + 1, false);
     int previousDepth = -1;
     bool previousCard = false;
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
         Node node;
         node.block = block;
-        node.state = stateOf(block);
+        int key = 0, wanted = 0;
+        node.state = cachedState(block, key, wanted);
         node.card = node.state.type == NoteBlockType::card;
         // A card takes no new children: what the editor nests under it stays beside it.
-        const int wanted = block.blockFormat().indent();
         node.depth = previousDepth < 0 ? 0 : std::min(wanted, previousDepth + (previousCard ? 0 : 1));
-        const int key = block.blockFormat().intProperty(NoteFormat::blockKey);
-        if (key > 0 && key <= sources_.size() && !seen.contains(key) && sources_[key - 1].card == node.card) {
-            seen.insert(key);
-            node.source = &sources_[key - 1];
+        if (key > 0 && key <= sources_.size() && !seen[key] && sources_[key - 1].card == node.card) {
+            seen[key] = true;
+            node.key = key;
         }
         if (node.card) {
-            if (node.source)
-                for (const RichText::Block& inner : RichText::blocks(JSONValue::array({node.source->json}))) {
-                    QString line;
-                    for (const RichText::Run& run : inner.runs) line += run.text;
-                    if (!line.isEmpty()) lines.append(line);
-                }
             const bool typedBeside = !node.state.runs.isEmpty();
             BlockState typed{NoteBlockType::paragraph, 0, false, node.state.runs};
-            if (node.source) nodes.append(node);
+            node.state.runs.clear();
+            if (node.key) nodes.append(node);
             if (typedBeside) {
                 // Text typed into a card's line becomes a paragraph after it.
-                node.source = nullptr;
+                node.key = 0;
                 node.card = false;
                 node.state = std::move(typed);
                 nodes.append(node);
@@ -511,47 +548,77 @@ RichNoteDocument::Snapshot RichNoteDocument::snapshot() const {
         } else {
             nodes.append(node);
         }
-        if (!node.card) {
-            QString line;
-            for (const Run& run : node.state.runs) line += run.text;
-            if (!line.isEmpty()) lines.append(line);
-        }
         previousDepth = node.depth;
         previousCard = node.card;
     }
+    return nodes;
+}
+
+RichNoteDocument::Snapshot RichNoteDocument::build(const QList<Node>& nodes) const {
+    QStringList lines;
+    for (const Node& node : nodes) {
+        if (node.card) {
+            lines.append(sources_[node.key - 1].plainLines);
+            continue;
+        }
+        if (node.state.runs.size() == 1) {
+            lines.append(node.state.runs.first().text);
+            continue;
+        }
+        QString line;
+        for (const Run& run : node.state.runs) line += run.text;
+        if (!line.isEmpty()) lines.append(line);
+    }
+    // An editor emptied of everything holds one blank line of its own: that is no block.
+    if (nodes.size() == 1 && !nodes[0].key && nodes[0].state.type == NoteBlockType::paragraph && nodes[0].state.runs.isEmpty())
+        return {JSONValue::array({}), QString()};
 
     qsizetype at = 0;
-    const auto build = [&](auto& self, int depth) -> QList<JSONValue> {
+    // Each level answers its blocks, their keys and whether any of them differs from its load.
+    const auto level = [&](auto& self, int depth, QList<int>& keys, bool& changed) -> QList<JSONValue> {
         QList<JSONValue> out;
         while (at < nodes.size() && nodes[at].depth == depth) {
             const Node& node = nodes[at++];
+            keys.append(node.key);
             QList<JSONValue> children;
-            if (at < nodes.size() && nodes[at].depth > depth) children = self(self, depth + 1);
+            QList<int> childKeys;
+            bool childChanged = false;
+            if (at < nodes.size() && nodes[at].depth > depth) children = self(self, depth + 1, childKeys, childChanged);
             if (node.card) {
-                out.append(node.source->json);
+                out.append(sources_[node.key - 1].json);
                 continue;
             }
-            if (!node.source) {
+            if (!node.key) {
+                changed = true;
                 out.append(newBlock(node.block, node.state, std::move(children)));
                 continue;
             }
-            const JSONValue* had = member(*node.source->json.asObject(), childrenKey);
-            const JSONValue::Array* hadList = had ? had->asArray() : nullptr;
-            const bool childrenChanged = hadList ? *hadList != children : !children.isEmpty();
-            if (node.state == node.source->loaded && !childrenChanged) {
-                out.append(node.source->json);
+            const Source& source = sources_[node.key - 1];
+            const bool childrenChanged = childChanged || childKeys != source.childKeys;
+            if (node.state == source.loaded && !childrenChanged) {
+                out.append(source.json);
             } else {
-                out.append(editedBlock(*node.source, node.state, std::move(children), childrenChanged));
+                changed = true;
+                out.append(editedBlock(source, node.state, std::move(children), childrenChanged));
             }
         }
         return out;
     };
     JSONValue::Array blocks;
-    // An editor emptied of everything holds one blank line of its own: that is no block.
-    const bool blank = nodes.size() == 1 && !nodes[0].source && !nodes[0].card &&
-                       nodes[0].state.type == NoteBlockType::paragraph && nodes[0].state.runs.isEmpty();
-    while (!blank && at < nodes.size()) blocks.append(build(build, nodes[at].depth));
+    QList<int> keys;
+    bool changed = false;
+    while (at < nodes.size()) blocks.append(level(level, nodes[at].depth, keys, changed));
     return {JSONValue::array(std::move(blocks)), lines.join(u'\n').trimmed()};
+}
+
+RichNoteDocument::Snapshot RichNoteDocument::snapshot() const { return build(nodes()); }
+
+std::optional<RichNoteDocument::Snapshot> RichNoteDocument::takeChange() {
+    if (!writable_) return std::nullopt;
+    QList<Node> now = nodes();
+    if (now == taken_) return std::nullopt;
+    taken_ = std::move(now);
+    return build(taken_);
 }
 
 JSONValue RichNoteDocument::toJson() const { return snapshot().document; }

@@ -57,6 +57,13 @@ public:
         QString plain;
     };
     Snapshot snapshot() const;
+    // The document and its plain text when the editor shows something else than at the last
+    // call (or the load); none when nothing the note stores has changed.
+    std::optional<Snapshot> takeChange();
+
+    // Keeps each block's state until the block changes: only for a document with a layout (an
+    // editor's), which reports where it changed.
+    void setCachesStates(bool on) { cachesStates_ = on; }
 
     // The whole JSON of a card, by the key its object character carries.
     const JSONValue* cardJson(int key) const;
@@ -78,11 +85,25 @@ private:
         JSONValue json;
         BlockState loaded;  // as read back from the document right after loading
         bool card = false;
+        QList<int> childKeys;    // the loaded children, in order
+        QStringList plainLines;  // a card's text lines
     };
-    struct Node;
+    struct Node {
+        int key = 0;  // the source; 0 for a block made here
+        BlockState state;
+        int depth = 0;
+        QTextBlock block;
+        bool card = false;
+        friend bool operator==(const Node& a, const Node& b) {
+            return a.key == b.key && a.depth == b.depth && a.card == b.card && a.state == b.state && a.block == b.block;
+        }
+    };
+    QList<Node> nodes() const;
+    Snapshot build(const QList<Node>& nodes) const;
+    BlockState cachedState(const QTextBlock& block, int& key, int& indent) const;
 
-    void appendBlock(QTextCursor& cursor, const JSONValue& block, int depth, bool& first);
-    void appendCard(QTextCursor& cursor, const JSONValue& json, int depth, bool& first);
+    int appendBlock(QTextCursor& cursor, const JSONValue& block, int depth, bool& first);
+    int appendCard(QTextCursor& cursor, const JSONValue& json, int depth, bool& first);
     void appendRuns(QTextCursor& cursor, const JSONValue* content, const std::optional<QString>& href);
     int addSource(JSONValue json, bool card);
     JSONValue editedBlock(const Source& source, const BlockState& state, QList<JSONValue> children, bool childrenChanged) const;
@@ -93,6 +114,8 @@ private:
     QList<Source> sources_;             // key - 1
     QList<JSONValue> nodeTemplates_;    // template - 1
     bool writable_ = true;
+    bool cachesStates_ = false;
+    QList<Node> taken_;  // what the last change (or the load) showed
 };
 
 }  // namespace velmora

@@ -150,6 +150,7 @@ private:
 
 RichNoteEditor::RichNoteEditor(QWidget* parent) : Themed(parent) {
     note_ = std::make_unique<RichNoteDocument>(*document());
+    note_->setCachesStates(true);
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -51,17 +51,14 @@ void RichNoteEditorView::setNote(QUuid taskId, const std::optional<JSONValue>& d
     setStatus({});
     loading_ = true;
     editor_->load(document, fallbackText);
-    last_ = editor_->note().snapshot();
     loading_ = false;
     refreshHeight();
 }
 
 void RichNoteEditorView::contentChanged() {
     if (loading_ || !hasNote_ || !editor_->note().isWritable()) return;
-    RichNoteDocument::Snapshot now = editor_->note().snapshot();
-    if (now.document == last_.document && now.plain == last_.plain) return;
-    last_ = std::move(now);
-    if (hooks_.onChange) hooks_.onChange(taskId_, last_.document, last_.plain);
+    const std::optional<RichNoteDocument::Snapshot> now = editor_->note().takeChange();
+    if (now && hooks_.onChange) hooks_.onChange(taskId_, now->document, now->plain);
 }
 
 std::optional<double> RichNoteEditorView::nextHeight(double current, double content) {

@@ -79,7 +79,6 @@ private:
     int loads_ = 0;
     bool loading_ = false;
     double height_ = minimumEditorHeight;
-    RichNoteDocument::Snapshot last_;
 };
 
 }  // namespace velmora
