@@ -32,6 +32,7 @@ RichNoteEditorView::RichNoteEditorView(Hooks hooks, QWidget* parent) : Themed(pa
     status_ = new KitLabel(QString(), ShellFont::caption, ShellPalette::muted, this);
     status_->hide();
     layout->addWidget(status_);
+    layout->addStretch(1);
     connect(editor_->document(), &QTextDocument::contentsChanged, this, &RichNoteEditorView::contentChanged);
     connect(editor_, &RichNoteEditor::contentHeightChanged, this, &RichNoteEditorView::refreshHeight);
     connect(editor_, &RichNoteEditor::linkOpened, this, [this](const QString& href) {
