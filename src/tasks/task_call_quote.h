@@ -10,6 +10,7 @@
 #include "models/task_comment.h"
 #include "ui/themed.h"
 
+class QAbstractButton;
 class QLabel;
 
 namespace velmora {
