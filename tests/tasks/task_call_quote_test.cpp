@@ -21,7 +21,7 @@ TEST(TaskCallQuoteTest, TimesAreClockTextsRoundedAndNeverNegative) {
 }
 
 TEST(TaskCallQuoteTest, SourceLabelCutsLongTitlesAndJoinsDayAndMoment) {
-    TaskCallContext call{.recordingId = recording, .title = u"  Quarterly planning with the whole team!  "_s};
+    TaskCallContext call{.recordingId = recording, .title = u"  Quarterly planning with the whole team!!  "_s};
     EXPECT_EQ(call.title->trimmed().size(), 40);
     call.startedAt = QDateTime(QDate(2025, 3, 4), QTime(15, 0), QTimeZone::systemTimeZone());
     call.at = 90;
