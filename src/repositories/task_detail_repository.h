@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <qcoro/qcorotask.h>
@@ -69,6 +70,11 @@ public:
     // Removes a stored file's object (quietly, when that fails), then the row.
     virtual QCoro::Task<void> deleteAttachment(TaskAttachment attachment) = 0;
     virtual QCoro::Task<void> deleteAttachmentRow(QUuid attachmentId) = 0;
+    // A file placed in a task's rich note: stored in the "attachments" bucket (never over
+    // noteFileLimit bytes, refused before sending) without an attachment row; answers its
+    // public address.
+    virtual QCoro::Task<QUrl> uploadNoteFile(QUuid ownerId, QString fileName, QByteArray bytes) = 0;
+    static constexpr qint64 noteFileLimit = 52'428'800;
 
     // ---- where the task came from ----
     virtual QCoro::Task<std::optional<TaskEmailContext>> fetchEmailContext(QUuid taskId) = 0;
@@ -142,6 +148,7 @@ public:
     QCoro::Task<TaskAttachment> addLink(QUuid taskId, QString name, QString url, std::optional<QUuid> uploadedBy) override;
     QCoro::Task<void> deleteAttachment(TaskAttachment attachment) override;
     QCoro::Task<void> deleteAttachmentRow(QUuid attachmentId) override;
+    QCoro::Task<QUrl> uploadNoteFile(QUuid ownerId, QString fileName, QByteArray bytes) override;
 
     QCoro::Task<std::optional<TaskEmailContext>> fetchEmailContext(QUuid taskId) override;
     QCoro::Task<std::optional<TaskCallContext>> fetchCallContext(QUuid taskId) override;
