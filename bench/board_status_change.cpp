@@ -15,6 +15,7 @@
 #include "tasks/status_board.h"
 #include "tasks/task_status_menu.h"
 #include "ui/theme.h"
+#include "view_bench_main.h"
 
 using namespace velmora;
 
@@ -157,17 +158,4 @@ BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installAppFont();
-    Theme::shared();
-    // The marks' reads go nowhere: the board is never shown, so it asks for none.
-    test::RecordingClient recording;
-    Repositories::setCurrent(Repositories::on(recording.client));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Repositories::resetCurrent();
-    return 0;
-}
+int main(int argc, char** argv) { return velmora::bench::runViewBenchmarks(argc, argv); }

@@ -21,6 +21,7 @@
 #include "tasks/task_status_menu.h"
 #include "task_row_json.h"
 #include "ui/theme.h"
+#include "view_bench_main.h"
 
 using namespace velmora;
 
@@ -158,17 +159,4 @@ BENCHMARK(BM_BoardScrollRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installAppFont();
-    Theme::shared();
-    // The dependency marks ask the recording transport, which answers at once.
-    test::RecordingClient recording;
-    Repositories::setCurrent(Repositories::on(recording.client));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Repositories::resetCurrent();
-    return 0;
-}
+int main(int argc, char** argv) { return velmora::bench::runViewBenchmarks(argc, argv); }

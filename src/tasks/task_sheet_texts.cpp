@@ -6,21 +6,12 @@
 #include "foundation/day_conversions.h"
 #include "foundation/enum_table.h"
 #include "models/task_time.h"
+#include "tasks/task_status_menu.h"
 
 namespace velmora::TaskSheetTexts {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString statusLabel(TaskStatus status) {
-    switch (status) {
-    case TaskStatus::todo: return u"To do"_s;
-    case TaskStatus::inProgress: return u"In progress"_s;
-    case TaskStatus::review: return u"Review"_s;
-    case TaskStatus::done: return u"Done"_s;
-    }
-    return {};
-}
 
 // A chain of the calendar's days apart from today: 0 today, 1 tomorrow, -1 yesterday.
 qint64 daysFromToday(const QDateTime& day, const QDateTime& now, const QTimeZone& zone) {
@@ -31,7 +22,7 @@ qint64 daysFromToday(const QDateTime& day, const QDateTime& now, const QTimeZone
 
 std::optional<QString> addedLine(const TaskItem& task, const Calendar& calendar) {
     if (task.status == TaskStatus::done) return std::nullopt;
-    return (statusLabel(task.status) + u" · added "_s + TaskTime::dateText(task.createdAt, true, calendar)).toUpper();
+    return (taskStatusLabel(task.status) + u" · added "_s + TaskTime::dateText(task.createdAt, true, calendar)).toUpper();
 }
 
 std::optional<Chip> waitingChip(const QList<TaskDependency>& openBlockers) {
