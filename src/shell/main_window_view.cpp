@@ -256,7 +256,8 @@ void MainWindowView::buildOverlays() {
     const auto sheetHost = [this] {
         MainWindowModel* m = model_.get();
         return TaskInspectorDialog::Host{[m] { return m->detailVM(); }, m->context().repositories.task,
-                                         m->context().repositories.series, m->context().presence};
+                                         m->context().repositories.series, m->context().presence,
+                                         m->context().repositories.calendar};
     };
     dialog->setHost(sheetHost());
     // A new workspace brings a new detail model: the sheet follows it.

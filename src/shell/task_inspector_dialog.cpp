@@ -102,6 +102,7 @@ void TaskInspectorDialog::follow() {
         TaskDetailView::Services services;
         services.taskRepository = host_.tasks;
         services.seriesRepository = host_.series;
+        services.calendarRepository = host_.calendar;
         QPointer<TaskInspector> inspector(&inspector_);
         services.closeInspector = [inspector] {
             if (inspector) inspector->close();

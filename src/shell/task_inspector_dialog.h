@@ -41,6 +41,7 @@ public:
         std::shared_ptr<TaskRepositoring> tasks;
         std::shared_ptr<SeriesRepositoring> series;
         QPointer<PresenceTracker> presence;
+        std::shared_ptr<CalendarRepositoring> calendar;  // the sheet's time rail
     };
     void setHost(Host host);
     TaskDetailView* sheet() const { return sheet_; }

@@ -26,7 +26,12 @@
 #include "tasks/task_detail_view_model.h"
 #include "tasks/task_github_issue_section.h"
 #include "tasks/task_list_source.h"
-#include "tasks/task_note_reader.h"
+#include "tasks/rich_note_editor_view.h"
+#include "tasks/task_book_time_picker.h"
+#include "tasks/task_call_quote.h"
+#include "tasks/task_calendar_rail.h"
+#include "tasks/task_time_model.h"
+#include "foundation/clock.h"
 #include "tasks/task_pull_requests_section.h"
 #include "ui/done_signs.h"
 #include "ui/dotted_paper.h"
@@ -280,6 +285,68 @@ void TaskDetailView::startLoads() {
     });
 }
 
+RichNoteEditorView* TaskDetailView::noteEditor() const { return noteEditor_; }
+
+QWidget* TaskDetailView::buildRail() {
+    if (!services_.calendarRepository) return nullptr;
+    time_ = new TaskTimeModel(services_.calendarRepository, this);
+    rail_ = new TaskCalendarRail(time_, draft_, Clock::system().now(), false, true);
+    rail_->setObjectName(u"taskRail"_s);
+    connect(rail_, &TaskCalendarRail::toggleFoldRequested, this, [this] { rail_->setFolded(!rail_->isFolded()); });
+    connect(rail_, &TaskCalendarRail::bookTimeRequested, this, &TaskDetailView::openBookTime);
+    connect(time_, &TaskTimeModel::errorMessageChanged, this, [this] {
+        if (!time_->errorMessage()) return;
+        reportRailError(*time_->errorMessage());
+        time_->setErrorMessage(std::nullopt);
+    });
+    connect(this, &TaskDetailView::shownTaskChanged, this, &TaskDetailView::loadTime);
+    connect(this, &TaskDetailView::statusWritten, time_, [this] { time_->reload(); });
+    connect(this, &TaskDetailView::draftChanged, rail_, [this] { rail_->setTask(draft_); });
+    return rail_;
+}
+
+void TaskDetailView::loadTime() {
+    if (!time_) return;
+    if (rail_) {
+        rail_->setNow(Clock::system().now());
+        rail_->setTask(draft_);
+    }
+    time_->load(draft_.id, detail_.currentUserId);
+}
+
+void TaskDetailView::openBookTime(QWidget* anchor) {
+    static const QString id = u"book-time"_s;
+    dropdown_->setAnchor(id, anchor);
+    QPointer<TaskDetailView> self(this);
+    dropdown_->toggle(id, [self]() -> QWidget* {
+        if (!self || !self->time_) return nullptr;
+        auto* picker = new TaskBookTimePicker(self->time_, self->draft_.startDate, self->draft_.estimatedMinutes);
+        picker->setObjectName(u"bookTimePicker"_s);
+        connect(picker, &TaskBookTimePicker::plannedDayChanged, self, [self](std::optional<QDateTime> day) {
+            if (self) self->setStartDate(day);
+        });
+        connect(picker, &TaskBookTimePicker::closeRequested, self, [self] {
+            if (self) self->dropdown_->close();
+        });
+        return picker;
+    });
+}
+
+void TaskDetailView::refillCallQuote() {
+    if (TaskSheetSlots::factory(TaskSheetSlot::callQuote) || shownCall_ == detail_.callContext()) return;
+    shownCall_ = detail_.callContext();
+    refill(callQuoteHost_, [this](QVBoxLayout& l) {
+        if (!shownCall_) return;
+        auto* quote = new TaskCallQuote(*shownCall_, [](QUuid recordingId, std::optional<double> seconds) {
+            NotificationCenter::defaultCenter().post(notifications::velmoraOpenRecording,
+                                                     QVariant::fromValue(RecordingMoment{recordingId, seconds}));
+        });
+        quote->setObjectName(u"callQuote"_s);
+        l.addWidget(quote);
+    });
+    callQuoteHost_->setVisible(shownCall_.has_value());
+}
+
 void TaskDetailView::takeRichNote() {
     const auto& note = detail_.richNote();
     if (!note || note->taskId != draft_.id || draft_.richNoteLoaded) return;
@@ -294,6 +361,7 @@ void TaskDetailView::showEvent(QShowEvent* event) {
     Themed::showEvent(event);
     statusKeys_->install();
     startLoads();
+    loadTime();
     takeRichNote();
 }
 
@@ -645,7 +713,7 @@ void TaskDetailView::build() {
     auto* sideColumn = new QVBoxLayout(side_);
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(0);
-    railHost_ = slotOr(TaskSheetSlot::calendarRail, nullptr);
+    railHost_ = slotOr(TaskSheetSlot::calendarRail, TaskSheetSlots::factory(TaskSheetSlot::calendarRail) ? nullptr : buildRail());
     sideColumn->addWidget(railHost_);
     if (!railHost_->isHidden()) sideColumn->addWidget(new Divider(side_));
     activityHost_ = column(side_);
@@ -674,7 +742,8 @@ void TaskDetailView::build() {
     auto* sections = new QVBoxLayout;
     sections->setSpacing(24);
     static_cast<QVBoxLayout*>(details->layout())->addLayout(sections);
-    sections->addWidget(slotOr(TaskSheetSlot::callQuote, nullptr));
+    callQuoteHost_ = slotOr(TaskSheetSlot::callQuote, nullptr);
+    sections->addWidget(callQuoteHost_);
     auto* description = column(content);
     description->setObjectName(u"TaskSheetDescription"_s);
     sections->addWidget(description);
@@ -753,6 +822,9 @@ void TaskDetailView::rebuild(bool header) {
         h->addStretch(1);
         l.addWidget(row);
     });
+    refillCallQuote();
+    // The note's editor outlives the block around it.
+    if (noteEditor_) noteEditor_->setParent(this);
     refill(content->findChild<QWidget*>(u"TaskSheetDescription"_s), [this](QVBoxLayout& l) { l.addWidget(buildDescription()); });
     auto* thread = content->findChild<QWidget*>(u"TaskSheetThread"_s);
     QWidget* threadContent = buildThread();

@@ -32,9 +32,13 @@ class QVBoxLayout;
 namespace velmora {
 
 class Autosave;
+class CalendarRepositoring;
+class TaskCalendarRail;
+class TaskTimeModel;
 class DoneReveal;
 class KitLabel;
 class PresenceAvatars;
+class RichNoteEditorView;
 class SeriesRepositoring;
 class SheetDropdown;
 class StatusKeyMonitor;
@@ -58,6 +62,7 @@ public:
         std::function<void()> closeInspector;                  // after every deletion
         std::function<bool()> popoverOpen;                     // for the status keys
         TaskSheetTexts::WebMailHosts webMail;
+        std::shared_ptr<CalendarRepositoring> calendarRepository;  // the time rail; none: no rail
     };
 
     static constexpr int sideWidth = 380;
@@ -72,6 +77,13 @@ public:
     TaskListViewModeling* list() const { return list_; }
     SheetDropdown& dropdown() const { return *dropdown_; }
     const QString& noteDraft() const { return noteDraft_; }
+    // The note's editor once the note has arrived (none while it is read, or when the slot's
+    // factory fills the place).
+    RichNoteEditorView* noteEditor() const;
+    // The time rail and its model (none without a calendar repository, or when a factory fills
+    // the rail's slot).
+    TaskCalendarRail* rail() const { return rail_; }
+    TaskTimeModel* timeModel() const { return time_; }
     Autosave& noteAutosave() const { return *noteAutosave_; }
     const std::optional<DeleteRequest>& deleteRequest() const { return deleteRequest_; }
     bool isDeleting() const { return isDeleting_; }
@@ -150,6 +162,11 @@ private:
     void startDeletion(std::function<QCoro::Task<void>()> flow);
     void showDeleteDialog();
     QWidget* slotOr(TaskSheetSlot slot, QWidget* standIn);
+    RichNoteEditorView* hostedNoteEditor();
+    QWidget* buildRail();
+    void loadTime();
+    void openBookTime(QWidget* anchor);
+    void refillCallQuote();
     TaskSheetSlotContext slotContext();
 
     // Writes one field: through the list when it holds the task, else through the repository.
@@ -195,6 +212,11 @@ private:
     QVBoxLayout* contentColumn_ = nullptr;
     QPlainTextEdit* title_ = nullptr;
     QWidget* focusSlot_ = nullptr;
+    TaskTimeModel* time_ = nullptr;
+    TaskCalendarRail* rail_ = nullptr;  // lives in the side column as long as the sheet
+    QPointer<RichNoteEditorView> noteEditor_;
+    QWidget* callQuoteHost_ = nullptr;
+    std::optional<TaskCallContext> shownCall_;  // what the call quote shows; rebuilt only when it changes  // kept across rebuilds: the cursor and undo go on
     PresenceAvatars* presence_ = nullptr;
     QPointer<QMessageBox> dialog_;
     QList<QPointer<QWidget>> hosted_;  // slot widgets kept across rebuilds

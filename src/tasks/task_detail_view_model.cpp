@@ -479,6 +479,11 @@ QString TaskDetailViewModel::overLimitMessage(const QString& fileName) {
     return u"\""_s + fileName + u"\" is over the 50 MB limit."_s;
 }
 
+QCoro::Task<QUrl> TaskDetailViewModel::uploadNoteFile(QUuid taskId, QString fileName, QByteArray bytes) {
+    auto repository = c_.detailRepository;
+    co_return co_await repository->uploadNoteFile(taskId, std::move(fileName), std::move(bytes));
+}
+
 QCoro::Task<void> TaskDetailViewModel::uploadFiles(QList<QUrl> urls) {
     if (!taskId_ || urls.isEmpty()) co_return;
     QPointer<TaskDetailViewModel> self(this);

@@ -165,6 +165,9 @@ public:
     // ---- files and links ----
     // Local files, read one after another; a file over the limit is refused before it is read.
     QCoro::Task<void> uploadFiles(QList<QUrl> urls);
+    // A file placed in the note: stored without an attachment row; answers its address, throws
+    // the repository's failure.
+    QCoro::Task<QUrl> uploadNoteFile(QUuid taskId, QString fileName, QByteArray bytes);
     QCoro::Task<void> addLink(QString title, QString url);
     QCoro::Task<void> removeAttachment(TaskAttachment attachment);
     QCoro::Task<void> fileAttachment(TaskAttachment attachment, Project project);

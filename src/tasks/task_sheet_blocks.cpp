@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "backend/app_error.h"
 #include "foundation/notification_center.h"
 #include "models/task_time.h"
 #include "repositories/task_repository.h"
@@ -15,7 +16,7 @@
 #include "tasks/task_detail_view.h"
 #include "tasks/task_detail_view_model.h"
 #include "tasks/task_list_source.h"
-#include "tasks/task_note_reader.h"
+#include "tasks/rich_note_editor_view.h"
 #include "ui/avatar_view.h"
 #include "ui/painting.h"
 #include "ui/symbols.h"
@@ -341,6 +342,26 @@ QWidget* TaskDetailView::buildBar() {
     return bar;
 }
 
+RichNoteEditorView* TaskDetailView::hostedNoteEditor() {
+    if (!noteEditor_) {
+        QPointer<TaskDetailViewModel> detail(&detail_);
+        RichNoteEditorView::Hooks hooks;
+        hooks.onChange = [this](QUuid taskId, const JSONValue& document, const QString& text) {
+            noteChanged(taskId, document, text);
+        };
+        hooks.upload = [detail](QUuid taskId, QString fileName, QByteArray bytes) -> QCoro::Task<QUrl> {
+            if (!detail) throw AppError::cancelled();
+            co_return co_await detail->uploadNoteFile(taskId, std::move(fileName), std::move(bytes));
+        };
+        hooks.openURL = [](const QUrl& url) { openUrlExternally(url); };
+        noteEditor_ = new RichNoteEditorView(std::move(hooks), this);
+        noteEditor_->setObjectName(u"noteEditor"_s);
+    }
+    // Only another task reloads it: the sheet's own saves must not reset what is being typed.
+    noteEditor_->setNote(draft_.id, draft_.descriptionRich, draft_.description);
+    return noteEditor_;
+}
+
 QWidget* TaskDetailView::buildDescription() {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -355,15 +376,14 @@ QWidget* TaskDetailView::buildDescription() {
     } else {
         QWidget* editor = nullptr;
         if (const auto factory = TaskSheetSlots::factory(TaskSheetSlot::noteEditor)) editor = factory(slotContext());
-        if (!editor) editor = new TaskNoteReader(draft_.descriptionRich, draft_.description, content);
+        if (!editor) editor = hostedNoteEditor();
         column->addWidget(editor);
+        editor->show();
         auto* hint = row(content, 10);
         hbox(hint)->addWidget(new KitLabel(u"Type / for headings, lists, checklists, images and more."_s, ShellFont::caption,
                                            ShellPalette::inkFaint, hint));
         hbox(hint)->addStretch(1);
         hbox(hint)->addWidget(new SaveStatusView(noteAutosave_->state(), hint));
-        // The hint speaks of the editor; the read-only stand-in has no use for it.
-        hint->setVisible(TaskSheetSlots::factory(TaskSheetSlot::noteEditor) != nullptr);
         column->addWidget(hint);
     }
     QWidget* accessory = nullptr;

@@ -13,11 +13,17 @@
 
 #include "foundation/notification_center.h"
 #include "foundation/user_defaults.h"
+#include "foundation/uuid_text.h"
 #include "repositories/repository_test_support.h"
 #include "stores/autosave.h"
 #include "support/async_runner.h"
 #include "tasks/detail_block.h"
 #include "tasks/presence_avatars.h"
+#include "tasks/rich_note_editor_view.h"
+#include "tasks/task_book_time_picker.h"
+#include "tasks/task_calendar_rail.h"
+#include "tasks/task_call_quote.h"
+#include "tasks/task_time_model.h"
 #include "tasks/sheet_dropdown.h"
 #include "tasks/status_keys.h"
 #include "tasks/task_detail_view.h"
@@ -225,8 +231,10 @@ struct Sheet : SheetModel {
         list.rows = {task};
         rc.transport->setFallback(HttpResponse{200, {{"Content-Type", "application/json"}}, "[]"});
     }
+    bool withCalendar = false;
     std::unique_ptr<TaskDetailView> make(TaskListViewModeling* on, QList<Viewer> viewers = {}) {
         TaskDetailView::Services services;
+        if (withCalendar) services.calendarRepository = bundle.calendar;
         services.taskRepository = bundle.task;
         services.seriesRepository = bundle.series;
         services.closeInspector = [this] { closed << u"closed"_s; };
@@ -387,6 +395,137 @@ TEST_F(Sheet, ADraftMarkedLoadedStillTakesTheFetchedNote) {
     ASSERT_TRUE(view->draft().richNoteLoaded);
     ASSERT_EQ(list.richNotes.size(), 1);
     EXPECT_TRUE(view->draft().descriptionRich.has_value());
+}
+
+TEST_F(Sheet, TheNoteIsEditedInPlaceThroughTheAutosaveAndUploadsThroughTheRepository) {
+    TestClock& c = clock;
+    rc.transport->setFallback(HttpResponse{200, {{"Content-Type", "application/json"}},
+                                           R"({"description_rich":[{"type":"paragraph","content":[{"type":"text","text":"Fresh"}]}]})"});
+    auto view = make(&list);
+    EXPECT_EQ(view->noteEditor(), nullptr);  // "Reading the note…" until it arrives
+    view->show();
+    test::drain();
+    RichNoteEditorView* editor = view->noteEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->taskId(), idOf(1));
+    EXPECT_EQ(editor->editor()->toPlainText(), u"Fresh"_s);
+
+    // Loading posts nothing, and redraws keep the same editor without reloading it.
+    view->toggleFold();
+    c.advance(1s);
+    test::drain();
+    EXPECT_TRUE(list.calls.isEmpty());
+    EXPECT_EQ(view->noteEditor(), editor);
+    EXPECT_EQ(editor->loads(), 1);
+
+    QTextCursor end(editor->editor()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(u" plans"_s);
+    test::drain();
+    EXPECT_TRUE(list.calls.isEmpty());
+    c.advance(800ms);
+    test::drain();
+    EXPECT_EQ(list.calls, (QStringList{u"setDescription Fresh plans"_s}));
+    EXPECT_EQ(view->noteEditor(), editor);
+    EXPECT_EQ(editor->editor()->toPlainText(), u"Fresh plans"_s);
+
+    // A placed file is stored beside the task's attachments, with no attachment row.
+    rc.transport->clear();
+    reply(R"({"Key": "attachments/x"})");
+    test::finish(editor->addFiles({{u"board.png"_s, {}, "PNG"}}, 0));
+    ASSERT_FALSE(requests().isEmpty());
+    EXPECT_EQ(requests()[0].method, "POST");
+    EXPECT_TRUE(requests()[0].url.path().startsWith(u"/storage/v1/object/attachments/"_s + uuidLower(idOf(1)) + u'/'));
+
+    // Another task reloads the editor once its note arrives.
+    TaskItem other = task;
+    other.id = idOf(2);
+    other.title = u"Book the venue"_s;
+    list.rows.append(other);
+    view->showTask(other);
+    test::drain();
+    ASSERT_NE(view->noteEditor(), nullptr);
+    EXPECT_EQ(view->noteEditor()->taskId(), idOf(2));
+}
+
+TEST_F(Sheet, TheTimeRailFollowsTheShownTaskAndBooksThroughTheDropdown) {
+    EXPECT_EQ(make(&list)->rail(), nullptr);  // no calendar, no rail
+    withCalendar = true;
+    auto view = make(&list);
+    ASSERT_NE(view->rail(), nullptr);
+    const auto blockReads = [this] {
+        qsizetype n = 0;
+        for (const auto& r : requests()) n += r.url.path().endsWith(u"/calendar_blocks"_s) && r.method == "GET";
+        return n;
+    };
+    rc.transport->clear();
+    view->show();
+    test::drain();
+    EXPECT_TRUE(view->rail()->isVisible());
+    EXPECT_EQ(view->timeModel()->taskId(), idOf(1));
+    EXPECT_EQ(view->timeModel()->userId(), idOf(10));
+    EXPECT_EQ(blockReads(), 1);
+
+    // A status write reloads; another task binds the model to it.
+    view->setStatus(TaskStatus::inProgress);
+    test::drain();
+    EXPECT_EQ(blockReads(), 2);
+    TaskItem other = task;
+    other.id = idOf(2);
+    list.rows.append(other);
+    view->showTask(other);
+    test::drain();
+    EXPECT_EQ(view->timeModel()->taskId(), idOf(2));
+    EXPECT_EQ(blockReads(), 3);
+
+    // "Book time" opens the picker in the sheet's dropdown; the picker closes it.
+    QWidget* anchor = view->rail()->bookTimeAnchor();
+    emit view->rail()->bookTimeRequested(anchor ? anchor : view->rail());
+    ASSERT_EQ(view->dropdown().openId(), u"book-time"_s);
+    std::unique_ptr<QWidget> content(view->dropdown().content()());
+    auto* picker = qobject_cast<TaskBookTimePicker*>(content.get());
+    ASSERT_NE(picker, nullptr);
+    emit picker->closeRequested();
+    EXPECT_FALSE(view->dropdown().openId());
+}
+
+TEST_F(Sheet, TheCallQuoteShowsOnlyForATaskFromACall) {
+    // Every read answers one object: the call context and the note read their own fields.
+    rc.transport->setFallback(HttpResponse{200, {{"Content-Type", "application/json"}},
+                                           R"({"recording_id":")" + up(70).toUtf8() +
+                                               R"(","title":"Weekly sync","at":42,"lines":[{"speaker":"Ana","text":"Let's plan the offsite","ts":40}],"description_rich":null})"});
+    auto view = make(&list);
+    view->show();
+    test::drain();
+    ASSERT_TRUE(detail.callContext());
+    auto* quote = view->findChild<TaskCallQuote*>(u"callQuote"_s);
+    ASSERT_NE(quote, nullptr);
+    EXPECT_TRUE(quote->isVisible());
+    ASSERT_EQ(quote->lineButtons().size(), 1);
+
+    // A line opens the recording at its moment; redraws keep the same quote.
+    std::optional<RecordingMoment> opened;
+    NotificationCenter::defaultCenter().observe(notifications::velmoraOpenRecording, view.get(), [&](const Notification& n) {
+        opened = n.object.value<RecordingMoment>();
+    });
+    quote->lineButtons()[0]->click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->recordingId, idOf(70));
+    EXPECT_EQ(opened->seconds, 40.0);
+    view->toggleFold();
+    test::drain();
+    EXPECT_EQ(view->findChild<TaskCallQuote*>(u"callQuote"_s), quote);
+
+    // A task from nowhere in particular shows none.
+    rc.transport->setFallback(HttpResponse{200, {{"Content-Type", "application/json"}}, "[]"});
+    TaskItem other = task;
+    other.id = idOf(2);
+    list.rows.append(other);
+    view->showTask(other);
+    test::drain();
+    EXPECT_FALSE(detail.callContext());
+    EXPECT_FALSE(view->findChild<QWidget*>(u"slot:callQuote"_s)->isVisibleTo(view.get()));
 }
 
 TEST_F(Sheet, ActivityWideAndTheFold) {
