@@ -33,7 +33,7 @@ const char* corpus = R"([
   "content": [{"type": "text", "text": "Bold ", "styles": {"bold": true}},
               {"type": "text", "text": "and coloured", "styles": {"italic": true, "textColor": "blue", "backgroundColor": "yellow"}},
               {"type": "text", "text": " plain", "styles": {}},
-              {"type": "link", "href": "https://example.com/spec", "content": [{"type": "text", "text": "the spec", "styles": {"underline": true}}]},
+              {"type": "link", "href": "https://example.com/plan", "content": [{"type": "text", "text": "the plan", "styles": {"underline": true}}]},
               {"type": "text", "text": "", "styles": {}},
               {"type": "text", "text": "line one\nline two", "styles": {"strike": true, "code": true}}],
   "children": [
@@ -190,7 +190,7 @@ TEST_F(RichNoteDocumentTest, OneEditChangesOnlyItsBlockAndOnlyItsText) {
     const JSONValue::Array& content = *contentValue.asArray();
     // Colour styles and the link survive; the empty run is gone; the new text joins the last run.
     EXPECT_EQ(content[1], json(R"({"type": "text", "text": "and coloured", "styles": {"italic": true, "textColor": "blue", "backgroundColor": "yellow"}})"));
-    EXPECT_EQ(content[3], json(R"({"type": "link", "href": "https://example.com/spec", "content": [{"type": "text", "text": "the spec", "styles": {"underline": true}}]})"));
+    EXPECT_EQ(content[3], json(R"({"type": "link", "href": "https://example.com/plan", "content": [{"type": "text", "text": "the plan", "styles": {"underline": true}}]})"));
     EXPECT_EQ(content.last(), json(R"({"type": "text", "text": "line one\nline two!", "styles": {"strike": true, "code": true}})"));
 }
 
