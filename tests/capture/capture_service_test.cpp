@@ -146,7 +146,7 @@ TEST_F(CaptureServiceTest, AChainIsWrittenOneRowAfterAnother) {
     EXPECT_EQ(test::bodyOf(writesSent()[8]).toObject()[u"user_id"_s], uuidUpper(author));
     EXPECT_EQ(body(9), (QJsonObject{{u"task_id"_s, uuidUpper(taskB)}, {u"blocked_by_task_id"_s, uuidUpper(taskA)},
                                     {u"created_by"_s, uuidUpper(author)}}));
-    const HttpRequest& upload = writesSent()[10];
+    const HttpRequest upload = writesSent()[10];
     EXPECT_EQ(upload.header("Cache-Control"), "max-age=3600");
     EXPECT_EQ(upload.header("x-upsert"), "false");
     EXPECT_EQ(upload.header("Content-Type"), "text/plain");

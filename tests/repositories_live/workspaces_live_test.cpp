@@ -119,7 +119,7 @@ TEST_F(WorkspacesLive, SettingsMembersAndNicknames) {
     EXPECT_EQ(updated->nickname, u"Ace"_s);
     EXPECT_TRUE(updated->profile);
 
-    test::finish(settings.removeMember(row->id));
+    test::finish(settings.removeMember(updated->id));
     EXPECT_EQ(test::finish(owner.repos.members->members(workspaceId())).size(), 1);
     EXPECT_TRUE(test::finish(test::Person::signUp().repos.members->members(workspaceId())).isEmpty()) << "outsiders see nobody";
 }
