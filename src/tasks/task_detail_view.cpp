@@ -206,6 +206,9 @@ TaskDetailView::TaskDetailView(TaskListViewModeling* list, TaskDetailViewModel& 
 TaskDetailView::~TaskDetailView() {
     noteAutosave_->flush();
     loads_.cancel();
+    // Kept across rebuilds, these can be left without a parent (a done task shows no focus row).
+    if (focusSlot_ && !focusSlot_->parent()) delete focusSlot_;
+    if (title_ && !title_->parent()) delete title_;
 }
 
 void TaskDetailView::setDraft(const TaskItem& task) {
