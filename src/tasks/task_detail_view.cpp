@@ -101,7 +101,7 @@ protected:
         shape.lineTo(width(), std::max(0.0, h - 36));
         shape.lineTo(0, h);
         shape.closeSubpath();
-        p.fillPath(shape, QColor(0x1A1A1A));
+        p.fillPath(shape, ShellPalette::inkFixed.resolve());
         p.save();
         p.setClipPath(shape);
         QColor dots = ShellPalette::paperFixed.resolve();
